@@ -1,0 +1,7 @@
+#pragma once
+#include "api/Registry.h"
+
+// One register function per subsystem; Call.cpp calls them all once.
+namespace vude::api {
+void registerVersionApi(Registry& r);
+}  // namespace vude::api

@@ -1,0 +1,41 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace vude::api {
+
+// Insertion-ordered, so answers list keys in the order records are written.
+using Json = nlohmann::ordered_json;
+using Handler = std::function<Json(const Json& args)>;
+
+// Thrown by a handler when its arguments are unusable; the entry point turns
+// it (and any other exception) into an error answer.
+struct ApiError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The table of entry-point functions. Each subsystem adds its own functions
+// in one register function (see Modules.h).
+class Registry {
+ public:
+  void add(const std::string& name, Handler handler);
+  const Handler* find(const std::string& name) const;
+
+ private:
+  std::map<std::string, Handler, std::less<>> handlers_;
+};
+
+// Argument helpers: a missing or mistyped required argument is an ApiError
+// naming the key.
+const Json& need(const Json& args, const char* key);
+std::string needString(const Json& args, const char* key);
+double needNumber(const Json& args, const char* key);
+int needInt(const Json& args, const char* key);
+const Json& needObject(const Json& args, const char* key);
+const Json& needArray(const Json& args, const char* key);
+
+}  // namespace vude::api

@@ -1,0 +1,52 @@
+#include "api/Registry.h"
+
+namespace vude::api {
+
+void Registry::add(const std::string& name, Handler handler) {
+  handlers_[name] = std::move(handler);
+}
+
+const Handler* Registry::find(const std::string& name) const {
+  auto it = handlers_.find(name);
+  return it == handlers_.end() ? nullptr : &it->second;
+}
+
+const Json& need(const Json& args, const char* key) {
+  if (!args.is_object()) throw ApiError("参数必须是对象");
+  auto it = args.find(key);
+  if (it == args.end() || it->is_null()) throw ApiError(std::string("缺少参数 ") + key);
+  return *it;
+}
+
+std::string needString(const Json& args, const char* key) {
+  const Json& v = need(args, key);
+  if (!v.is_string()) throw ApiError(std::string("参数 ") + key + " 应为文字");
+  return v.get<std::string>();
+}
+
+double needNumber(const Json& args, const char* key) {
+  const Json& v = need(args, key);
+  if (!v.is_number()) throw ApiError(std::string("参数 ") + key + " 应为数字");
+  return v.get<double>();
+}
+
+int needInt(const Json& args, const char* key) {
+  const Json& v = need(args, key);
+  if (!v.is_number_integer() && !(v.is_number() && v.get<double>() == static_cast<int>(v.get<double>())))
+    throw ApiError(std::string("参数 ") + key + " 应为整数");
+  return static_cast<int>(v.get<double>());
+}
+
+const Json& needObject(const Json& args, const char* key) {
+  const Json& v = need(args, key);
+  if (!v.is_object()) throw ApiError(std::string("参数 ") + key + " 应为对象");
+  return v;
+}
+
+const Json& needArray(const Json& args, const char* key) {
+  const Json& v = need(args, key);
+  if (!v.is_array()) throw ApiError(std::string("参数 ") + key + " 应为列表");
+  return v;
+}
+
+}  // namespace vude::api

@@ -1,0 +1,72 @@
+// End-to-end harness: starts the real host with `--serve` in a throw-away
+// home folder and drives headless Chromium against it.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const vudeProgram = path.join(root, 'build/vude');
+
+export function tempHome() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), 'vude-home-'));
+}
+
+// The data file of a home made by tempHome (XDG config home under it).
+export function dataFile(home) {
+  return path.join(home, '.config', 'KORVANTO Vude', 'data.json');
+}
+
+export function hostEnv(home, extra = {}) {
+  const env = { ...process.env, HOME: home };
+  for (const k of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'DISPLAY', 'WAYLAND_DISPLAY'])
+    delete env[k];
+  return { ...env, ...extra };
+}
+
+// Starts `vude --serve`; resolves with { url, origin, port, proc, home, stop }.
+export async function startHost({ home = tempHome(), env = {}, args = [] } = {}) {
+  const proc = spawn(vudeProgram, ['--serve', ...args], {
+    env: hostEnv(home, env), stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    let err = '';
+    const timer = setTimeout(() => reject(new Error('host did not print its address: ' + out + err)), 15000);
+    proc.stderr.on('data', (d) => { err += d; });
+    proc.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/http:\/\/127\.0\.0\.1:\d+\/index\.html/);
+      if (m) { clearTimeout(timer); resolve(m[0]); }
+    });
+    proc.on('exit', (code) => { clearTimeout(timer); reject(new Error(`host ended (${code}): ${out}${err}`)); });
+  });
+  const origin = new URL(url).origin;
+  const stop = () => new Promise((resolve) => {
+    if (proc.exitCode !== null || proc.signalCode !== null) return resolve();
+    proc.once('exit', () => resolve());
+    proc.kill('SIGTERM');
+  });
+  return { url, origin, port: Number(new URL(url).port), proc, home, stop };
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--disable-quic'],
+  });
+}
+
+// Opens the page of a running host in a fresh browser context and waits
+// until the page says it is ready (or gives up after `timeout` ms).
+export async function openPage(browser, host, { width = 1440, height = 900 } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, locale: 'zh-CN' });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  await page.goto(host.url);
+  return { context, page, errors };
+}

@@ -1,0 +1,1 @@
+// Update banner (shown once an update is offered).
