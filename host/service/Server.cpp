@@ -3,6 +3,7 @@
 #include <utility>  // before Asio: its coroutine header needs std::exchange
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <limits>
@@ -35,6 +36,8 @@ constexpr auto kAnswerTime = 120s;    // for writing one answer
 constexpr auto kLingerTime = 2s;      // reading what a client still sends before closing
 constexpr std::size_t kHeaderLimit = 64 * 1024;      // [bytes]
 constexpr std::size_t kUnusedBodyLimit = 1 << 20;    // [bytes] read and dropped where no body is used
+// A body over a route's limit is still read and dropped up to 4 × that
+// limit, so the client gets the refusal; beyond, the connection is closed.
 constexpr std::size_t kLingerLimit = 4u << 20;       // [bytes]
 constexpr unsigned kMaxConnections = 256;            // more wait in the listen queue
 
@@ -74,14 +77,14 @@ class Connection {
       try {
         const Route* route = service_.route(r.path);
         if (route && route->guarded && !service_.allowed(r)) {
-          if (!expectContinue) bodyRead = readBody(head, r, kUnusedBodyLimit, false, version);
+          if (!expectContinue) bodyRead = readBody(head, r, 0, kUnusedBodyLimit, false, version);
           reply = forbidden();
         } else if (route && route->streamTo) {
           reply = streamBody(head, r, *route, expectContinue, version, bodyRead);
         } else {
-          std::size_t limit = route && route->bodyLimit ? route->bodyLimit : kUnusedBodyLimit;
-          bodyRead = readBody(head, r, limit, expectContinue, version);
-          if (!route) r.body.clear();
+          std::size_t keep = route ? route->bodyLimit : 0;
+          bodyRead = readBody(head, r, keep, std::max<std::uint64_t>(keep * 4, kUnusedBodyLimit), expectContinue,
+                              version);
           reply = route ? route->handle(r) : service_.page(r);
         }
       } catch (const std::exception&) {
@@ -135,21 +138,32 @@ class Connection {
     return !await(kAnswerTime, [&](auto&& done) { http::async_write(stream_, res, done); });
   }
 
-  // Reads the body into r.body, at most `limit` bytes; false (and
-  // r.bodyComplete false) when it is longer or does not arrive whole.
-  bool readBody(http::request_parser<http::empty_body>& head, Request& r, std::size_t limit, bool expectContinue,
-                unsigned version) {
+  // Reads the body, keeping at most `keep` bytes in r.body; a longer body
+  // is read on and dropped (r.bodyComplete false) up to `drainCap`, so the
+  // client still gets its answer on a usable connection. False when the
+  // body was not read to its end.
+  bool readBody(http::request_parser<http::empty_body>& head, Request& r, std::size_t keep, std::uint64_t drainCap,
+                bool expectContinue, unsigned version) {
     if (head.is_done()) return true;
     r.bodyComplete = false;
-    if (auto n = head.content_length(); n && *n > limit) return false;
+    if (auto n = head.content_length(); n && *n > drainCap) return false;
     if (expectContinue && !sendContinue(version)) return false;
-    http::request_parser<http::string_body> p{std::move(head)};
-    p.body_limit(limit);
+    http::request_parser<http::buffer_body> p{std::move(head)};
+    p.body_limit(drainCap);
+    bool kept = true;
+    static thread_local char chunk[64 * 1024];
     while (!p.is_done()) {
-      if (await(kTransferIdle, [&](auto&& done) { http::async_read_some(stream_, buffer_, p, done); })) return false;
+      p.get().body().data = chunk;
+      p.get().body().size = sizeof chunk;
+      Transfer t = await(kTransferIdle, [&](auto&& done) { http::async_read(stream_, buffer_, p, done); });
+      if (t.ec == http::error::need_buffer) t.ec = {};
+      if (t) return false;
+      std::size_t got = sizeof chunk - p.get().body().size;
+      if (kept && r.body.size() + got <= keep) r.body.append(chunk, got);
+      else kept = false;
     }
-    r.body = std::move(p.get().body());
-    r.bodyComplete = true;
+    if (!kept) r.body.clear();
+    r.bodyComplete = kept;
     return true;
   }
 
