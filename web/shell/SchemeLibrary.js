@@ -123,7 +123,7 @@ const BODY = `
 
 export function ensureLibraryMarkup(dialog) {
   if (dialog.querySelector('#sSave')) return;
-  const holder = dialog.querySelector('.body') || dialog;
+  const holder = dialog.querySelector('.db') || dialog;
   holder.insertAdjacentHTML('beforeend', BODY);
 }
 
