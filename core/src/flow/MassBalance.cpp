@@ -226,6 +226,8 @@ FlowResult massBalance(Scheme& s) {
       runaway = runaway || total > kRunawayShareOfFeed * tph;
     }
     cur.swap(next);
+    f.passes = pass;
+    f.change = change;
     if (change < kSettledTph) break;
     if (runaway) {
       f.bad = true;
