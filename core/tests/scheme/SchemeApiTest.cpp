@@ -25,6 +25,9 @@ TEST(SchemeApi, ConstructionAndPresets) {
   EXPECT_EQ(step["ch"], 4);
   EXPECT_EQ(step["css"], 24);
   EXPECT_EQ(step["n"], 2);
+  const Json into = ok("buildPreset", {{"i", 6}});
+  const std::string id = ok("newStep", {{"m", "QMV-560"}, {"scheme", into}})["id"];
+  EXPECT_EQ(id[0], 's');
   EXPECT_EQ(ok("presetList", Json::object()).size(), 7u);
   const Json p = ok("buildPreset", {{"i", 1}});
   EXPECT_EQ(p["steps"][3]["pn"].dump(), R"([null,null,"30–65 mm 道砟"])");
