@@ -26,6 +26,8 @@ TEST(LayoutApi, LayoutCarriesRecordsUnderTheirKeys) {
   ASSERT_EQ(y["P"].size(), 4u);
   EXPECT_EQ(y["prim"], true);
   EXPECT_EQ(y["loop"], Json::parse("[false,false,false,false]"));
+  for (const char* key : {"B", "piles", "shared"}) EXPECT_TRUE(y[key].is_array()) << key;
+  EXPECT_FALSE(y["B"].empty());
   const Json& jaw = y["geo"][1];
   EXPECT_EQ(jaw["primary"], true);
   EXPECT_EQ(jaw["p"]["m"], "JKQ-1200×1500II");
