@@ -46,6 +46,13 @@ TEST(LayoutApi, LayoutCarriesRecordsUnderTheirKeys) {
   EXPECT_EQ(vude::api::call("layoutPlant", std::string(R"({"scheme":)") + kScheme + "}").json, y.dump());
 }
 
+TEST(LayoutApi, EmptySchemeGivesAnEmptyPlant) {
+  Json y = callOk("layoutPlant", R"({"scheme":{"tph":100,"steps":[]}})");
+  for (const char* key : {"geo", "P", "B", "piles", "shared", "loop"}) EXPECT_EQ(y[key], Json::array()) << key;
+  EXPECT_EQ(y["prim"], false);
+  EXPECT_TRUE(y["room"].is_null());
+}
+
 TEST(LayoutApi, NeighboursAnswerAListOrNothing) {
   const std::string pair = R"({"scheme":{"steps":[
     {"id":"a","m":"QMV-560","n":1,"to":["P"],"x":0,"z":0},
