@@ -7,4 +7,6 @@ void registerVersionApi(Registry& r);
 void registerCatalogApi(Registry& r);
 void registerSchemeApi(Registry& r);
 void registerFlowApi(Registry& r);
+void registerPlantApi(Registry& r);
+void registerLayoutApi(Registry& r);
 }  // namespace vude::api

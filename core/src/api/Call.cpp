@@ -14,6 +14,8 @@ const Registry& registry() {
     registerCatalogApi(t);
     registerSchemeApi(t);
     registerFlowApi(t);
+    registerPlantApi(t);
+    registerLayoutApi(t);
     return t;
   }();
   return r;
