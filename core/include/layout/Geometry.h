@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "catalog/Record.h"
+
 namespace vude::layout {
 
 // A plan position {x, z} [m].
@@ -92,8 +94,8 @@ struct CommonBin {
 // them (zero otherwise) and are written to JSON only for those shapes.
 struct Geo {
   Shape shape = Shape::Feeder;
-  std::string kind;   // catalog kind
-  std::string model;  // catalog model name (`p`, the record, at the boundary)
+  catalog::Kind kind = catalog::Kind::feeder;  // catalog kind
+  const catalog::Record* p = nullptr;          // the catalog record
   int n = 1;          // units
   double k = 1;       // size factor
   Point3 inlet;       // feed point

@@ -14,12 +14,10 @@
 #include <optional>
 #include <vector>
 
+#include "scheme/Scheme.h"
 #include "layout/Geometry.h"
-
-namespace vude::scheme {
-struct Scheme;
-struct Step;
-}  // namespace vude::scheme
+#include "layout/Groups.h"
+#include "layout/Turn.h"
 
 namespace vude::layout {
 
@@ -45,21 +43,6 @@ Rect rectOf(const Layout& y, int i, std::optional<Plan> at = std::nullopt, doubl
 // An outlet port / the inlet of a placed step in world coordinates.
 OutPort worldPort(const Layout& y, int i, int j);
 Point3 worldInlet(const Layout& y, int i);
-
-// Turns (quarter turns 0–3, realised by the 3D scene as t × 90° about the
-// vertical axis): a plan offset (x, z) goes to (z, −x) for 1, (−x, −z) for
-// 2, (−z, x) for 3.
-Plan turnPoint(int turn, Plan p);
-Rect turnBox(int turn, const Rect& r);
-
-// Turn of a step's station: the group's direction for a grouped stationary
-// crusher, the step's own turn otherwise.
-int groupTurn(const std::vector<scheme::Step>& steps, const scheme::Step& step);
-// A stationary crusher with several units, a `par`, or named as `par`.
-bool isGroupedCrusher(const scheme::Scheme& s, const scheme::Step& step);
-// Units of a group in their side-by-side order along the group's length.
-std::vector<int> groupOrder(const std::vector<scheme::Step>& steps, int head,
-                            const std::vector<int>& members);
 
 // Steps standing right beside step i (same model, or both on platforms),
 // nearest first; nothing when step i has no position, or has no platform
