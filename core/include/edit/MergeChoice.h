@@ -43,8 +43,8 @@ enum class MergeKind { Feed, Outlet };
 
 // Ticks or unticks one check box of the table (row `x`, screen outlet `j`
 // or -1). False when the change is refused (it would send a machine's
-// product into itself or target a missing step); the scheme may then be
-// partly changed, and the caller restores its copy.
+// product into itself or target a missing step); the scheme is then left
+// as it was.
 bool applyMergeChoice(scheme::Scheme& s, const PlantView& y, std::string_view id, std::string_view x, int j,
                       MergeKind kind, bool on);
 

@@ -69,12 +69,17 @@ std::optional<GroupResult> groupNeighbours(Scheme& s, const PlantView& y, int i,
     return false;
   };
   if (!fedFromElsewhere(a) && fedFromElsewhere(b)) std::swap(a, b);
-  get(s, a).np.reset();
-  get(s, b).np.reset();
 
-  if (isScreenStep(get(s, a))) return combineScreens(s, y, a, b);
+  // A refused pair is left exactly as it was.
+  if (isScreenStep(get(s, a))) {
+    auto r = combineScreens(s, y, a, b);
+    if (r) get(s, a).np.reset();
+    return r;
+  }
   // Only crushers form groups.
   if (!isCrusherStep(get(s, a)) || !isCrusherStep(get(s, b))) return std::nullopt;
+  get(s, a).np.reset();
+  get(s, b).np.reset();
 
   {
     Step& A = get(s, a);

@@ -90,8 +90,10 @@ std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::
   return rows;
 }
 
-bool applyMergeChoice(Scheme& s, const PlantView& y, std::string_view id0, std::string_view x0, int j,
-                      MergeKind kind, bool on) {
+namespace {
+
+bool applyChoice(Scheme& s, const PlantView& y, std::string_view id0, std::string_view x0, int j, MergeKind kind,
+                 bool on) {
   const std::string id(id0), x(x0);
   if (id == x || !namesStep(s, id) || !namesStep(s, x)) return false;
 
@@ -183,6 +185,16 @@ bool applyMergeChoice(Scheme& s, const PlantView& y, std::string_view id0, std::
   }
   shareOutlet(s, H, U, y, cones);
   return true;
+}
+
+}  // namespace
+
+bool applyMergeChoice(Scheme& s, const PlantView& y, std::string_view id, std::string_view x, int j,
+                      MergeKind kind, bool on) {
+  Scheme before = s;
+  if (applyChoice(s, y, id, x, j, kind, on)) return true;
+  s = std::move(before);
+  return false;
 }
 
 std::optional<std::string> setGroupMode(Scheme& s, const PlantView& y, std::string_view id0,

@@ -126,10 +126,10 @@ TEST(ApplyMergeChoice, RefusesWhatWouldFeedAMachineItsOwnProduct) {
                     {"k2", "2CSQ-3072", {"k3", "k4", "P"}},
                     {"k3", "QMV-675", {"k2"}},
                     {"k4", "WSQ-915", {"P"}}});
-  const std::string before = routing(s);
+  const std::string before = scheme::toJson(s).dump();
   EXPECT_FALSE(applyMergeChoice(s, PlantView{}, "k3", "k2", 0, MergeKind::Outlet, true))
       << "the top deck's belt runs into the fine cone itself";
-  EXPECT_EQ(routing(s), before);
+  EXPECT_EQ(scheme::toJson(s).dump(), before);
   EXPECT_TRUE(applyMergeChoice(s, PlantView{}, "k3", "k2", 1, MergeKind::Outlet, true));
   EXPECT_EQ(get(s, "k3").to[0], "k4");
   EXPECT_EQ(get(s, "k3").ob, "k2");

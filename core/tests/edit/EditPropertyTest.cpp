@@ -119,9 +119,10 @@ const std::vector<Op>& ops() {
          bool feed = coin(r);
          const MergeCell cell = feed ? row.feed : MergeCell{row.out.on, row.out.ok};
          if (!cell.ok) return;  // the table offers no check box there
-         Scheme copy = s;
-         if (!applyMergeChoice(s, y, id, row.x, feed ? -1 : row.j, feed ? MergeKind::Feed : MergeKind::Outlet, !cell.on))
-           s = copy;  // the panel restores its copy on a refusal
+         const std::string before = scheme::toJson(s).dump();
+         if (!applyMergeChoice(s, y, id, row.x, feed ? -1 : row.j, feed ? MergeKind::Feed : MergeKind::Outlet, !cell.on) &&
+             scheme::toJson(s).dump() != before)
+           throw std::logic_error("a refused merge choice changed the scheme");
        }},
       {"setGroupMode", true, [](Scheme& s, const PlantView& y, Rng& r) {
          setGroupMode(s, y, anyStep(s, r), anyStep(s, r), "nioa"[pick(r, 4)]);

@@ -96,10 +96,12 @@ TEST(GroupNeighbours, GroupsCrushersUnderTheOneFedFromElsewhere) {
 
 TEST(GroupNeighbours, RefusesMachinesThatCannotShareABin) {
   Scheme s = plantWithTwoCones();
+  get(s, "k3").np = "k4";
+  const std::string before = scheme::toJson(s).dump();
   EXPECT_FALSE(groupNeighbours(s, PlantView{}, 0, 1, false)) << "feeder and jaw";
   EXPECT_FALSE(groupNeighbours(s, PlantView{}, 3, 4, false)) << "screen and cone";
   EXPECT_FALSE(groupNeighbours(s, PlantView{}, 2, 2, false)) << "one step";
-  EXPECT_EQ(routing(s), routing(plantWithTwoCones()));
+  EXPECT_EQ(scheme::toJson(s).dump(), before) << "a refusal changes nothing, a declined offer included";
 }
 
 TEST(GroupNeighbours, ChoosesTheRowDirectionAndSideFromPositions) {
