@@ -9,4 +9,5 @@ void registerSchemeApi(Registry& r);
 void registerFlowApi(Registry& r);
 void registerPlantApi(Registry& r);
 void registerLayoutApi(Registry& r);
+void registerEditApi(Registry& r);
 }  // namespace vude::api

@@ -16,6 +16,7 @@ const Registry& registry() {
     registerFlowApi(t);
     registerPlantApi(t);
     registerLayoutApi(t);
+    registerEditApi(t);
     return t;
   }();
   return r;
