@@ -31,9 +31,3 @@ export function isBuiltIn(m) {
   if (!r) return false;
   return !r.mine || r.psrc === '自己改的价' || (r.sid && r.sid !== 'mine');
 }
-
-// Lays the stored products over the built-in range again.
-export function mergeProducts(products) {
-  call('mergeUserProducts', { products });
-  invalidateCatalog();
-}

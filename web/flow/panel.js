@@ -1,5 +1,5 @@
 // The flow panel: the list of step cards in "搭流程" and every control on them.
-// `installFlowPanel()` once at start; the shell's edit cycle calls `renderCards`.
+// `wire()` once at start (the page shell does it); the edit cycle calls `renderCards`.
 import { call } from '../shell/core.js';
 import {
   state, hooks, recompute, notify, escapeHtml, formatInt, applyScheme, registerRender,
@@ -236,7 +236,7 @@ export function cardMergePartner(i) {
   return mergePartner({ steps: state.scheme.steps, idx: new Map(state.scheme.steps.map((s, k) => [s.id, k])), lookup }, i, facts[i] ?? {});
 }
 
-export function installFlowPanel() {
+export function wire() {
   const el = list();
   if (el && !el.dataset.wired) {
     el.dataset.wired = '1';

@@ -1,8 +1,8 @@
 // The equipment library "选设备": search, category chips, the catalog grouped
 // by series, and "加入" that appends a model to the flow.
-import { state, hooks, recompute, escapeHtml, store, isValidScheme } from '../shell/state.js';
+import { state, hooks, recompute, escapeHtml } from '../shell/state.js';
 import { showTab, isNarrow } from '../shell/tabs.js';
-import { allRecords, mergeProducts } from './catalogCache.js';
+import { allRecords, invalidateCatalog } from './catalogCache.js';
 import { CATEGORIES, thumbUrl } from './kinds.js';
 import { describeModel } from './describeModel.js';
 import { normaliseSearch, matchesSearch } from './search.js';
@@ -71,15 +71,8 @@ function addModel(m) {
   });
 }
 
-// After any change of the stored products: lay them over the catalog again,
-// re-list, and re-evaluate when the scheme still names only known models.
-export function productsChanged() {
-  mergeProducts(store.collection('products'));
-  refreshLibrary();
-  if (state.scheme && isValidScheme(state.scheme)) recompute();
-}
-
-export function installLibrary() {
+// Plugged in once at start by the page shell.
+export function wire() {
   const cats = byId('cats');
   if (cats) {
     cats.innerHTML = chipsHtml();
@@ -109,6 +102,7 @@ export function installLibrary() {
   if (!byId('libCss')) {
     document.head.append(Object.assign(document.createElement('link'), { id: 'libCss', rel: 'stylesheet', href: './catalog/library.css' }));
   }
-  hooks.refreshLibrary = refreshLibrary;
-  store.onStoreChange((name) => { if (name === 'products') productsChanged(); });
+  // The shell calls this after it laid the user's products over the catalog
+  // again, so the page's copy of the catalog is stale by then.
+  hooks.refreshLibrary = () => { invalidateCatalog(); refreshLibrary(); };
 }
