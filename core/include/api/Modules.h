@@ -4,4 +4,5 @@
 // One register function per subsystem; Call.cpp calls them all once.
 namespace vude::api {
 void registerVersionApi(Registry& r);
+void registerCatalogApi(Registry& r);
 }  // namespace vude::api

@@ -11,6 +11,7 @@ const Registry& registry() {
   static const Registry r = [] {
     Registry t;
     registerVersionApi(t);
+    registerCatalogApi(t);
     return t;
   }();
   return r;
