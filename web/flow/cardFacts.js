@@ -1,31 +1,37 @@
 // What the cards need to know about each step that only the core can answer:
 // its process name, setting range, merge candidates, neighbours, the other
 // outlets into the same targets, its belt partners and whether it is a
-// grouped crusher. One list entry per step, in step order.
+// grouped crusher. One entry per step, in step order.
+//
+// Each question is asked only where it can have an answer (a setting range
+// needs a setting, belt partners need a belt key, …): a 40-step plant would
+// otherwise cost a few hundred core calls per edit.
 import { call } from '../shell/core.js';
 import { isScreenKind } from './cardText.js';
 
+const CRUSHERS = new Set(['jaw', 'cone', 'impact', 'vsi', 'hpgr', 'mobile']);
+
 function ask(name, args, fallback) {
-  try { return call(name, args); } catch (e) { console.error(name, e); return fallback; }
+  try { return call(name, args) ?? fallback; } catch (e) { console.error(name, e); return fallback; }
 }
 
-export function cardFacts(scheme, lookup) {
+export function cardFacts(scheme, lookup, prim = false) {
   const steps = scheme?.steps ?? [];
+  const ids = new Set(steps.map((s) => s.id));
+  const heads = new Set(steps.filter((s) => s.par).map((s) => s.par));
   return steps.map((S, i) => {
     const rec = lookup(S.m);
-    const facts = {
-      title: ask('stepTitle', { scheme, i }, S.title ?? ''),
-      range: ask('settingRange', { step: S }, null),
-      cands: ask('mergeCandidates', { scheme, step: S.id }, []) ?? [],
-      nbrs: [],
-      same: [],
-      partners: ask('beltPartners', { scheme, step: S.id }, []) ?? [],
-      grouped: !!ask('isGroupedCrusher', { scheme, step: S.id }, false),
-    };
-    if (!S.par && rec && !isScreenKind(rec.kind) && !steps.some((x) => x.par === S.id))
-      facts.nbrs = ask('neighboursOf', { scheme, i }, []) ?? [];
-    if ((S.to?.length ?? 0) > 1)
-      facts.same = S.to.map((_, j) => ask('sameTargetOutlets', { scheme, step: S.id, j }, []) ?? []);
+    const kind = rec?.kind;
+    const outlets = S.to?.length ?? 0;
+    const single = outlets === 1 && kind !== 'feeder';
+    const facts = { title: ask('stepTitle', { scheme, i }, S.title ?? ''), range: null, cands: [], nbrs: [], same: [], partners: [], grouped: false };
+    if (rec && (rec.c || rec.ch)) facts.range = ask('settingRange', { step: S }, null);
+    if (single && !(i === 0 && prim)) facts.cands = ask('mergeCandidates', { scheme, step: S.id }, []);
+    if (single && S.sh?.[0]) facts.partners = ask('beltPartners', { scheme, step: S.id }, []);
+    if (CRUSHERS.has(kind) && (S.n > 1 || S.par || heads.has(S.id))) facts.grouped = !!ask('isGroupedCrusher', { scheme, step: S.id }, false);
+    if (rec && !isScreenKind(kind) && !S.par && !heads.has(S.id)) facts.nbrs = ask('neighboursOf', { scheme, i }, []);
+    if (outlets > 1)
+      facts.same = S.to.map((t, j) => (ids.has(t) ? ask('sameTargetOutlets', { scheme, step: S.id, j }, []) : []));
     return facts;
   });
 }

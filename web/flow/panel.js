@@ -24,7 +24,7 @@ export function renderCards() {
   const el = list();
   if (!el) return;
   const scheme = state.scheme;
-  facts = cardFacts(scheme, lookup);
+  facts = cardFacts(scheme, lookup, !!state.evaluation?.Y?.prim);
   el.innerHTML = cardsHtml({
     scheme, F: state.evaluation?.F, Y: state.evaluation?.Y, facts, lookup, modelsOfKind,
     selected: state.selected, openTables, esc: escapeHtml, fmt: formatInt, thumb: thumbUrl,
