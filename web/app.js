@@ -87,7 +87,10 @@ async function start() {
   // Until the 3D view exists the stage shows the plan.
   const stage = $('stage');
   stage.classList.add('plan');
-  setScene(createPlanView($('plan'), { selected: () => state.selected }));
+  const plan = createPlanView($('plan'), { selected: () => state.selected });
+  setScene(plan);
+  // A card selected without a re-render: show the mark on the plan too.
+  hooks.frameStep ??= () => plan.draw();
 
   hooks.refreshLibrary?.();
   loadScheme(firstScheme());

@@ -112,6 +112,7 @@ export function createPlanView(canvas, { selected = () => null } = {}) {
       ctx.fill();
       ctx.strokeStyle = 'rgba(120, 100, 72, .9)';
       ctx.stroke();
+      if (p.label && p.r * scale > 18) label(ctx, p.label, X(p.x), Z(p.z), text, 11);
     }
     if (m.raw) {
       ctx.beginPath();
