@@ -40,8 +40,14 @@ test('model descriptions', () => {
   for (const [record, want] of cases) assert.equal(describeModel(record), want);
 });
 
+const KIND_NAMES = {
+  feeder: '给料机', jaw: '颚式破碎机', cone: '圆锥破碎机', impact: '反击/锤式破碎机',
+  vsi: '立轴冲击破/制砂机', hpgr: '高压辊磨机', screen: '振动筛', washer: '洗砂机',
+};
+const kindName = (k) => KIND_NAMES[k] ?? null;
+
 test('own products get the editor defaults', () => {
-  const free = { isBuiltIn: () => false, isRegistered: () => false };
+  const free = { isBuiltIn: () => false, isRegistered: () => false, kindName };
   const cases = [
     [{ m: '我的圆锥', kind: 'cone', q1: '500' },
       { m: '我的圆锥', series: '圆锥破碎机', kind: 'cone', q: [300, 500], price: 0, c: [13, 32.5] }],
@@ -66,7 +72,7 @@ test('own products get the editor defaults', () => {
 test('name clashes and built-in models', () => {
   const builtIn = new Set(['QMV-560']);
   const registered = new Set(['QMV-560', '我的圆锥', '我的颚破']);
-  const ctx = (editing) => ({ editing, isBuiltIn: (m) => builtIn.has(m), isRegistered: (m) => registered.has(m) });
+  const ctx = (editing) => ({ editing, isBuiltIn: (m) => builtIn.has(m), isRegistered: (m) => registered.has(m), kindName });
   const own = { m: '我的圆锥', kind: 'cone', q1: '500' };
   assert.deepEqual(productFromForm({ ...own, m: 'QMV-560' }, ctx(null)), { error: NAME_TAKEN });
   assert.deepEqual(productFromForm(own, ctx(null)), { error: NAME_TAKEN });

@@ -27,7 +27,5 @@ export function modelsOfKind(kind) { load(); return byKind.get(kind) ?? []; }
 
 // A model of the built-in range (with or without the user's price on it).
 export function isBuiltIn(m) {
-  const r = lookup(m);
-  if (!r) return false;
-  return !r.mine || r.psrc === '自己改的价' || (r.sid && r.sid !== 'mine');
+  return call('builtinModel', { m }) !== null;
 }

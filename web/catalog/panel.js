@@ -3,7 +3,7 @@
 import { state, hooks, recompute, escapeHtml } from '../shell/state.js';
 import { showTab, isNarrow } from '../shell/tabs.js';
 import { allRecords, invalidateCatalog } from './catalogCache.js';
-import { CATEGORIES, thumbUrl } from './kinds.js';
+import { categories, thumbUrl } from './kinds.js';
 import { describeModel } from './describeModel.js';
 import { normaliseSearch, matchesSearch } from './search.js';
 import { openProductEditor } from './productEditor.js';
@@ -18,7 +18,7 @@ const groupKey = (r) => r.sid + '|' + (r.sid === 'mine' ? r.cat : '');
 const byId = (id) => document.getElementById(id);
 
 function chipsHtml() {
-  return [['', '全部'], ...CATEGORIES.map((c) => [c, c])]
+  return [['', '全部'], ...categories().map((c) => [c, c])]
     .map(([c, t]) => `<button type="button" class="chip" data-cat="${escapeHtml(c)}" aria-pressed="${c === category}">${escapeHtml(t)}</button>`)
     .join('');
 }

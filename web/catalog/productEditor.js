@@ -3,7 +3,7 @@
 // listener lays it over the catalog and refreshes everything else.
 import { state, store, productKey, escapeHtml } from '../shell/state.js';
 import { lookup, isBuiltIn } from './catalogCache.js';
-import { PRODUCT_KINDS } from './kinds.js';
+import { productKinds, kindInfo } from './kinds.js';
 import { productFromForm } from './productRecord.js';
 
 export const MSG_BUILT_IN = '样本里的产品这里只改价格，其他参数按样本。';
@@ -40,7 +40,7 @@ function build() {
   if (!body || form) return;
   const rows = FIELDS.map(([name, label, attrs, kinds]) => {
     const input = name === 'kind'
-      ? `<select name="n_kind" id="n_kind">${PRODUCT_KINDS.map((k) => `<option value="${k.kind}">${escapeHtml(k.name)}</option>`).join('')}</select>`
+      ? `<select name="n_kind" id="n_kind">${productKinds().map((k) => `<option value="${k.kind}">${escapeHtml(k.name)}</option>`).join('')}</select>`
       : `<input name="n_${name}" id="n_${name}" ${attrs} autocomplete="off">`;
     return `<label class="pf"${kinds ? ` data-kinds="${[...kinds].join(' ')}"` : ''}><span>${escapeHtml(label)}</span>${input}</label>`;
   }).join('');
@@ -73,7 +73,7 @@ function fill(r) {
   const set = (name, v) => { field(name).value = v == null ? '' : String(v); };
   set('m', r?.m);
   set('series', r?.series);
-  field('kind').value = PRODUCT_KINDS.some((k) => k.kind === r?.kind) ? r.kind : 'cone';
+  field('kind').value = productKinds().some((k) => k.kind === r?.kind) ? r.kind : 'cone';
   set('q0', r?.q?.[0]);
   set('q1', r?.q?.[1]);
   set('f', r?.f);
@@ -128,6 +128,7 @@ function save() {
     editing,
     isBuiltIn,
     isRegistered: (m) => lookup(m) !== null,
+    kindName: (kind) => kindInfo(kind)?.name ?? null,
   });
   if (result.error) { msg(result.error); return; }
   if (!put(productKey(result.product.m), result.product)) { msg(MSG_NOT_SYNCED); return; }

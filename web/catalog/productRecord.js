@@ -1,6 +1,6 @@
 // Turns the product editor's form into the record stored under `products`.
-// Pure: the caller tells which names are taken and which are built in.
-import { kindInfo } from './kinds.js';
+// Pure: the caller tells which names are taken, which are built in and the
+// names of the kinds.
 
 export const NAME_TAKEN = '这个型号已经有了，换一个名字';
 
@@ -13,9 +13,10 @@ function num(v) {
 
 // fields: the form's values by field name without the "n_" prefix (m, series,
 // kind, q0, q1, f, c0, c1, W, l, k, p, w, price), as texts.
-// editing: the model being edited or null; isBuiltIn(name), isRegistered(name).
+// editing: the model being edited or null; isBuiltIn(name), isRegistered(name);
+// kindName(kind): the kind's display name, null for a kind a product cannot have.
 // Answers { product } or { error }.
-export function productFromForm(fields, { editing = null, isBuiltIn, isRegistered }) {
+export function productFromForm(fields, { editing = null, isBuiltIn, isRegistered, kindName }) {
   const price = num(fields.price) ?? 0;
   if (editing && isBuiltIn(editing)) return { product: { m: editing, price } };
 
@@ -23,13 +24,13 @@ export function productFromForm(fields, { editing = null, isBuiltIn, isRegistere
   if (!m) return { error: '请填型号' };
   if (isBuiltIn(m) || (m !== editing && isRegistered(m))) return { error: NAME_TAKEN };
 
-  const kind = kindInfo(fields.kind) ? fields.kind : 'cone';
+  const kind = kindName(fields.kind) ? fields.kind : 'cone';
   const high = num(fields.q1);
   if (high == null || high < 1) return { error: '请填产量到（吨/时），至少 1' };
   const low = num(fields.q0) ?? Math.round(0.6 * high);
   if (low > high) return { error: '“产量从”不能大于“产量到”' };
 
-  const p = { m, series: String(fields.series ?? '').trim() || kindInfo(kind).name, kind, q: [low, high] };
+  const p = { m, series: String(fields.series ?? '').trim() || kindName(kind), kind, q: [low, high] };
   const f = num(fields.f);
   if (f != null) p.f = f;
   const power = String(fields.p ?? '').trim();
