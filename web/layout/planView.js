@@ -112,7 +112,7 @@ export function createPlanView(canvas, { selected = () => null } = {}) {
       ctx.fill();
       ctx.strokeStyle = 'rgba(120, 100, 72, .9)';
       ctx.stroke();
-      if (p.label && p.r * scale > 18) label(ctx, p.label, X(p.x), Z(p.z), text, 11);
+      if (p.label && fits(ctx, p.label, 2 * p.r * scale - 6, 11)) label(ctx, p.label, X(p.x), Z(p.z), text, 11);
     }
     if (m.raw) {
       ctx.beginPath();
@@ -158,8 +158,8 @@ export function createPlanView(canvas, { selected = () => null } = {}) {
       const cx = X((a + b) / 2), cz = Z((c + d) / 2);
       const fill = KIND_FILL[s.kind] ?? '#7b8794';
       tag(ctx, s.tag, cx, cz - ((d - c) * scale > 44 ? 9 : 0), fill);
-      if ((d - c) * scale > 44 && (b - a) * scale > 70)
-        label(ctx, s.n > 1 ? `${s.m} ×${s.n}` : s.m, cx, cz + 11, text, 11);
+      const name = s.n > 1 ? `${s.m} ×${s.n}` : s.m;
+      if ((d - c) * scale > 44 && fits(ctx, name, (b - a) * scale - 8, 11)) label(ctx, name, cx, cz + 11, text, 11);
     }
     drawLegend(ctx, w, h, panel, text, scale);
   }
@@ -177,8 +177,15 @@ export function createPlanView(canvas, { selected = () => null } = {}) {
   return { rebuild, draw, idleHint: '平面布置图：设备、皮带和料堆按比例画出' };
 }
 
+const labelFont = (size) => `${size}px "PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", sans-serif`;
+
+function fits(ctx, t, width, size) {
+  ctx.font = labelFont(size);
+  return ctx.measureText(t).width <= width;
+}
+
 function label(ctx, t, x, y, colour, size) {
-  ctx.font = `${size}px "PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", sans-serif`;
+  ctx.font = labelFont(size);
   ctx.textAlign = 'center';
   ctx.textBaseline = 'middle';
   ctx.fillStyle = colour;
