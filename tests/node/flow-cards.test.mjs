@@ -134,7 +134,7 @@ test('belt sharing lists at most three partners', () => {
   f.scheme.steps.push(...more);
   for (const _ of more) { f.F.st.push({ ...idle }); f.facts.push({}); }
   f.scheme.steps[3].to = ['c', 'P', 'P', 'P'];
-  f.facts[3].same = [more.map((s) => ({ id: s.id, a: 0, on: false })), [], [], []];
+  f.facts[3].same = [more.map((s) => ({ X: s.id, a: 0, on: false })), [], [], []];
   assert.match(card(cardsHtml(f), 'd'), /和第 6 步 QMV-560、第 7 步 QMV-560、第 8 步 QMV-560等 共用皮带/);
   f.scheme.steps[3].sh = ['c', 0, 0, 0];
   f.facts[3].same[0][2].on = true;

@@ -61,7 +61,7 @@ export function refreshLibrary() {
 
 function addModel(m) {
   const step = runEdit('addStep', { m });
-  const id = typeof step === 'string' ? step : step?.id ?? state.scheme.steps.at(-1)?.id;
+  const id = step?.id ?? state.scheme.steps.at(-1)?.id;
   state.selected = id ?? null;
   state.reframe = true;
   recompute();

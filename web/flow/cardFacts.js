@@ -11,11 +11,21 @@ import { isScreenKind } from './cardText.js';
 
 const CRUSHERS = new Set(['jaw', 'cone', 'impact', 'vsi', 'hpgr', 'mobile']);
 
+// Editing queries answer {scheme, result}; the others their result alone.
 function ask(name, args, fallback) {
-  try { return call(name, args) ?? fallback; } catch (e) { console.error(name, e); return fallback; }
+  try {
+    const a = call(name, args);
+    const v = a && typeof a === 'object' && 'result' in a && 'scheme' in a ? a.result : a;
+    return v ?? fallback;
+  } catch (e) {
+    console.error(name, e);
+    return fallback;
+  }
 }
 
-export function cardFacts(scheme, lookup, prim = false) {
+// P: the plant's positions in step order, so that questions about
+// neighbouring machines need no second layout of the plant.
+export function cardFacts(scheme, lookup, { prim = false, P = null } = {}) {
   const steps = scheme?.steps ?? [];
   const ids = new Set(steps.map((s) => s.id));
   const heads = new Set(steps.filter((s) => s.par).map((s) => s.par));
@@ -26,12 +36,12 @@ export function cardFacts(scheme, lookup, prim = false) {
     const single = outlets === 1 && kind !== 'feeder';
     const facts = { title: ask('stepTitle', { scheme, i }, S.title ?? ''), range: null, cands: [], nbrs: [], same: [], partners: [], grouped: false };
     if (rec && (rec.c || rec.ch)) facts.range = ask('settingRange', { step: S }, null);
-    if (single && !(i === 0 && prim)) facts.cands = ask('mergeCandidates', { scheme, step: S.id }, []);
-    if (single && S.sh?.[0]) facts.partners = ask('beltPartners', { scheme, step: S.id }, []);
-    if (CRUSHERS.has(kind) && (S.n > 1 || S.par || heads.has(S.id))) facts.grouped = !!ask('isGroupedCrusher', { scheme, step: S.id }, false);
+    if (single && !(i === 0 && prim)) facts.cands = ask('mergeCandidates', P ? { scheme, id: S.id, P } : { scheme, id: S.id }, []);
+    if (single && S.sh?.[0]) facts.partners = ask('beltPartners', { scheme, id: S.id }, []);
+    if (CRUSHERS.has(kind) && (S.n > 1 || S.par || heads.has(S.id))) facts.grouped = !!ask('isGroupedCrusher', { scheme, id: S.id }, false);
     if (rec && !isScreenKind(kind) && !S.par && !heads.has(S.id)) facts.nbrs = ask('neighboursOf', { scheme, i }, []);
     if (outlets > 1)
-      facts.same = S.to.map((t, j) => (ids.has(t) ? ask('sameTargetOutlets', { scheme, step: S.id, j }, []) : []));
+      facts.same = S.to.map((t, j) => (ids.has(t) ? ask('sameTargetOutlets', { scheme, id: S.id, j }, []) : []));
     return facts;
   });
 }

@@ -137,7 +137,7 @@ function outletHtml(c, i, S, rec, facts, j) {
     const partnerIdx = [];
     for (const x of same) {
       if (shared && !x.on) continue;
-      const k = c.idx.get(x.id);
+      const k = c.idx.get(x.X);
       if (k !== undefined && !partnerIdx.includes(k)) partnerIdx.push(k);
     }
     const names = listSome(partnerIdx.map((k) => stepRef(k, c.steps[k].m)));

@@ -17,14 +17,17 @@ function close() {
 }
 
 function canShareOutlet(a, b) {
-  try { return !!call('canShareOutlet', { scheme: state.scheme, a, b }); } catch { return false; }
+  try { return !!call('canShareOutlet', { scheme: state.scheme, a, b }).result; } catch { return false; }
 }
+
+const positions = () => state.evaluation?.Y?.P ?? [];
+const indexOf = (id) => state.scheme.steps.findIndex((s) => s.id === id);
 
 // The text of a successful groupNeighbours, when the core gave none.
 function groupText(res, feedOnly) {
   if (res.text) return res.text;
-  const A = stepById(res.a?.id ?? res.a);
-  const B = stepById(res.b?.id ?? res.b);
+  const A = stepById(res.a);
+  const B = stepById(res.b);
   if (res.merged) return `${res.n} 台 ${A?.m ?? ''} 已合并成一组`;
   return feedOnly
     ? `${A?.m} 和 ${B?.m} 进料已合并，共用一个料仓，出料各走各的`
@@ -42,7 +45,7 @@ function act(choice, aId, bId) {
     return;
   }
   if (choice === 'out') {
-    runEdit('shareOutlet', { a: A.id, b: B.id, reroute: true });
+    runEdit('shareOutlet', { a: A.id, b: B.id, reroute: true, P: positions() });
     notify(`${A.m} 和 ${B.m} 出料已合并，进料分开`);
     state.selected = A.id;
     recompute();
@@ -51,7 +54,7 @@ function act(choice, aId, bId) {
   const feedOnly = choice === 'feed';
   let res = null;
   try {
-    res = runEdit('groupNeighbours', { a: A.id, b: B.id, feedOnly });
+    res = runEdit('groupNeighbours', { i: indexOf(A.id), k: indexOf(B.id), feedOnly, P: positions() });
   } catch (e) {
     console.error('groupNeighbours', e);
   }
@@ -61,7 +64,7 @@ function act(choice, aId, bId) {
     return;
   }
   notify(groupText(res, feedOnly));
-  state.selected = res.a?.id ?? res.a ?? A.id;
+  state.selected = res.a ?? A.id;
   recompute();
 }
 

@@ -6,7 +6,7 @@ import {
 } from '../shell/state.js';
 import { lookup, modelsOfKind } from '../catalog/catalogCache.js';
 import { thumbUrl } from '../catalog/kinds.js';
-import { cardsHtml, mergePartner } from './cardMarkup.js';
+import { cardsHtml } from './cardMarkup.js';
 import { cardFacts } from './cardFacts.js';
 import {
   apertureValue, clampSetting, isSingleUnitKind, maxUnits, splitValue, unitRef,
@@ -24,7 +24,7 @@ export function renderCards() {
   const el = list();
   if (!el) return;
   const scheme = state.scheme;
-  facts = cardFacts(scheme, lookup, !!state.evaluation?.Y?.prim);
+  facts = cardFacts(scheme, lookup, { prim: !!state.evaluation?.Y?.prim, P: state.evaluation?.Y?.P ?? null });
   el.innerHTML = cardsHtml({
     scheme, F: state.evaluation?.F, Y: state.evaluation?.Y, facts, lookup, modelsOfKind,
     selected: state.selected, openTables, esc: escapeHtml, fmt: formatInt, thumb: thumbUrl,
@@ -71,7 +71,7 @@ function onChange(e) {
       break;
     }
     case 'm':
-      runEdit('changeModel', { step: S.id, m: t.value });
+      runEdit('changeModel', { id: S.id, m: t.value });
       break;
     case 'use':
       S.use = t.value;
@@ -104,7 +104,7 @@ function onChange(e) {
       break;
     }
     case 'share':
-      runEdit('setBeltShare', { step: S.id, j, on: t.checked, positions: positions() });
+      runEdit('setBeltShare', { id: S.id, j, on: t.checked, P: positions() });
       break;
     case 'split': {
       if (!Array.isArray(S.split)) S.split = S.to.map(() => 0);
@@ -112,15 +112,15 @@ function onChange(e) {
       break;
     }
     case 'merge': {
-      const msg = runEdit('setGroupMode', { step: S.id, partner: t.dataset.p, mode: t.value });
-      if (msg) notify(typeof msg === 'string' ? msg : msg.text ?? '');
+      const msg = runEdit('setGroupMode', { id: S.id, partner: t.dataset.p, mode: t.value, P: positions() });
+      if (msg) notify(msg);
       break;
     }
     case 'r':
-      runEdit('turnStep', { step: S.id, turn: Number(t.value) });
+      runEdit('turnStep', { id: S.id, turn: Number(t.value) });
       break;
     case 'd':
-      runEdit('setRowDirection', { step: S.id, d: Number(t.value) });
+      runEdit('setRowDirection', { id: S.id, d: Number(t.value) });
       break;
     case 'mm':
       mergeCheck(S, t);
@@ -143,7 +143,7 @@ function mergeCheck(S, box) {
   const wasBad = !!state.evaluation?.F?.bad;
   let ok = false;
   try {
-    ok = !!runEdit('applyMergeChoice', { step: S.id, other: X.id, j: Number(box.dataset.j), kind, on });
+    ok = !!runEdit('applyMergeChoice', { id: S.id, x: X.id, j: Number(box.dataset.j), kind, on, P: positions() });
   } catch (e) {
     console.error('applyMergeChoice', e);
   }
@@ -165,7 +165,7 @@ function move(S, i, k) {
   if (!N) return;
   let res = null;
   if (!(state.evaluation?.Y?.prim && (i < 2 || k < 2))) res = runEdit('moveCard', { i, k });
-  if (res === 'row') runEdit('swapInGroup', { step: S.id });
+  if (res === 'row') runEdit('swapInGroup', { id: S.id });
   const msg = {
     flow: `${S.m} 和 ${N.m} 已对调，料的先后也换了`,
     row: `${S.m} 和 ${N.m} 已对调位置`,
@@ -197,19 +197,19 @@ function onClick(e) {
     case 'up': move(S, i, i - 1); break;
     case 'down': move(S, i, i + 1); break;
     case 'del':
-      runEdit('removeStep', { step: S.id });
+      runEdit('removeStep', { id: S.id });
       state.reframe = true;
       select = null;
       if (state.selected === S.id) state.selected = null;
       break;
     case 'plus': S.n = Math.min(S.n + 1, maxUnits(rec?.kind)); break;
     case 'minus': S.n = Math.max(1, S.n - 1); break;
-    case 'swap': runEdit('swapInGroup', { step: S.id }); break;
+    case 'swap': runEdit('swapInGroup', { id: S.id }); break;
     case 'bin': {
       const j = Number(btn.dataset.j);
       const q = state.evaluation?.F?.st?.[i]?.outs?.[j]?.q ?? 0;
-      const bin = runEdit('insertBin', { step: S.id, j, q, positions: positions() });
-      const B = typeof bin === 'string' ? stepById(bin) : bin?.id ? stepById(bin.id) : null;
+      const bin = runEdit('insertBin', { id: S.id, j, q, P: positions() });
+      const B = bin?.id ? stepById(bin.id) : null;
       if (B) {
         select = B;
         notify(`已加上 ${B.m}，大小可以在卡片里换`);
@@ -229,11 +229,6 @@ function onToggle(e) {
   const d = e.target;
   if (!(d instanceof HTMLDetailsElement) || !d.classList.contains('mm')) return;
   if (d.open) openTables.add(d.dataset.id); else openTables.delete(d.dataset.id);
-}
-
-// The merge partner on the card of step i (for the 3D view's own use).
-export function cardMergePartner(i) {
-  return mergePartner({ steps: state.scheme.steps, idx: new Map(state.scheme.steps.map((s, k) => [s.id, k])), lookup }, i, facts[i] ?? {});
 }
 
 export function wire() {
