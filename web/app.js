@@ -3,14 +3,15 @@
 import { loadCore, call } from './shell/core.js';
 import { store, readDataFile } from './shell/store.js';
 import {
-  state, hooks, loadScheme, recompute, undo, isValidScheme, setHint, setScene,
-  setSummaryRenderer, rebuildScene,
+  state, hooks, loadScheme, recompute, undo, isValidScheme, newScheme, setHint, setScene,
+  setSummaryRenderer, writeHeaderInputs, rebuildScene,
 } from './shell/state.js';
+import { escapeHtml } from './shell/text.js';
 import { renderSummary } from './shell/summary.js';
 import { wireHeader } from './shell/header.js';
 import { wireDialogs, anyDialogOpen } from './shell/dialogs.js';
 import { wireLinks } from './shell/links.js';
-import { wireTabs } from './shell/tabs.js';
+import { wireTabs, showTab } from './shell/tabs.js';
 import { guardUnreadableData } from './shell/dataRecovery.js';
 import { createPlanView } from './layout/planView.js';
 
@@ -44,7 +45,7 @@ function wireStoreListener() {
       hooks.refreshLibrary?.();
       if (state.scheme && isValidScheme(state.scheme)) recompute();
     } else if (hooks.schemeLibraryOpen?.()) {
-      hooks.renderSchemeLibrary?.();
+      hooks.renderSchemeLibrary?.(name);
     }
   });
 }
@@ -59,6 +60,40 @@ async function wirePanels() {
       console.warn('panel not loaded:', path, e.message);
     }
   }
+}
+
+// The scheme library dialog "方案库" works on the store and the page state.
+async function wireSchemeLibrary() {
+  let mod;
+  try { mod = await import('./shell/SchemeLibrary.js'); } catch (e) {
+    console.warn('scheme library not loaded:', e.message);
+    return;
+  }
+  const dialog = $('dS');
+  const library = mod.createSchemeLibrary({
+    dialog,
+    store,
+    escapeHtml,
+    page: {
+      scheme: () => state.scheme,
+      inUse: () => state.inUse,
+      setInUse: (id) => { state.inUse = id ?? null; },
+      setReframe: () => { state.reframe = true; },
+      loadScheme,
+      writeHeaderInputs,
+      writeDraft: () => store.writeDraft(state.scheme),
+      showTab,
+    },
+    core: {
+      isValidScheme,
+      newScheme,
+      presetList: () => call('presetList', {}),
+      buildPreset: (i) => call('buildPreset', { i }),
+    },
+  });
+  $('bS').addEventListener('click', () => library.open());
+  hooks.schemeLibraryOpen = () => dialog.open;
+  hooks.renderSchemeLibrary = (name) => library.storeChanged(name);
 }
 
 function firstScheme() {
@@ -83,6 +118,7 @@ async function start() {
   setSummaryRenderer(renderSummary);
   addEventListener('pagehide', () => store.flushOnHide());
   await wirePanels();
+  await wireSchemeLibrary();
 
   // Until the 3D view exists the stage shows the plan.
   const stage = $('stage');

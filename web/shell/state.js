@@ -10,7 +10,7 @@
 //                        card renderer first). Read `state.evaluation`.
 //   hooks.refreshLibrary      re-renders the equipment library list
 //   hooks.closeMergePrompt    closes an open merge question (loadScheme, undo)
-//   hooks.schemeLibraryOpen / hooks.renderSchemeLibrary
+//   hooks.schemeLibraryOpen() / hooks.renderSchemeLibrary(collection name)
 //                             the scheme library dialog, re-rendered on store changes
 //   hooks.moveMode            () → true while the 3D view's move mode is on
 //   hooks.frameStep(id)       frames the camera on a step (3D view)
