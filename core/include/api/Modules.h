@@ -5,4 +5,6 @@
 namespace vude::api {
 void registerVersionApi(Registry& r);
 void registerCatalogApi(Registry& r);
+void registerSchemeApi(Registry& r);
+void registerFlowApi(Registry& r);
 }  // namespace vude::api

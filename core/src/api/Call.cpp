@@ -12,6 +12,8 @@ const Registry& registry() {
     Registry t;
     registerVersionApi(t);
     registerCatalogApi(t);
+    registerSchemeApi(t);
+    registerFlowApi(t);
     return t;
   }();
   return r;

@@ -1,0 +1,18 @@
+#pragma once
+// Process names of steps ("粗碎", "一次筛分", ...).
+#include <string>
+
+#include "scheme/Scheme.h"
+
+namespace vude::scheme {
+
+// The step's typed title, its head's name for a group member, else a name
+// generated from the machine kind and the crushing stage.
+std::string stepTitle(const Scheme& s, int i);
+
+// Number of stage crushers (jaw, cone, impact, mobile) on the least-crushing
+// path from step 0 to step i, the step itself not counted; for a step step 0
+// never reaches, the number of ungrouped stage crushers listed before it.
+int crushingStage(const Scheme& s, int i);
+
+}  // namespace vude::scheme

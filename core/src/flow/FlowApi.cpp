@@ -1,0 +1,33 @@
+// Entry-point functions of the mass balance.
+#include "api/Modules.h"
+#include "flow/MassBalance.h"
+#include "flow/SizeRangeLabel.h"
+#include "scheme/Scheme.h"
+
+namespace vude::api {
+namespace {
+
+scheme::Scheme schemeArg(const Json& args) {
+  const Json& v = needObject(args, "scheme");
+  if (auto problem = scheme::schemeProblem(v)) throw ApiError(*problem);
+  return scheme::schemeFromJson(v);
+}
+
+}  // namespace
+
+void registerFlowApi(Registry& r) {
+  r.add("massBalance", [](const Json& args) {
+    scheme::Scheme s = schemeArg(args);
+    return flow::toJson(flow::massBalance(s));
+  });
+  r.add("autoCount", [](const Json& args) {
+    scheme::Scheme s = schemeArg(args);
+    flow::autoCount(s);
+    return scheme::toJson(s);
+  });
+  r.add("sizeRangeLabel", [](const Json& args) {
+    return Json(flow::sizeRangeLabel(flow::productFromJson(needObject(args, "product"))));
+  });
+}
+
+}  // namespace vude::api

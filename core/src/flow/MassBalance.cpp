@@ -1,0 +1,343 @@
+// The mass balance: repeated passes of every step's process function over
+// typed distribution buffers until the stream totals settle.
+#include "flow/MassBalance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+
+#include "catalog/Catalog.h"
+#include "flow/NumberText.h"
+#include "flow/Outlets.h"
+#include "flow/ProcessFunctions.h"
+#include "flow/SizeDistribution.h"
+
+namespace vude::flow {
+namespace {
+
+using scheme::Scheme;
+using scheme::Step;
+
+constexpr int kMaxPasses = 260;
+constexpr double kSettledTph = 0.05;        // largest change of any entering total [t/h]
+constexpr double kRunawayShareOfFeed = 25;  // entering total beyond 25 × tph: runaway
+constexpr double kUnsettledShareOfFeed = 0.01;
+
+// Grizzly bypass: the first feeder screens off fines below 60 % of the
+// primary crusher's setting, at most 100 mm.
+constexpr std::string_view kGrizzlySeries = "RGV";
+constexpr double kBypassShareOfSetting = 0.6;
+constexpr double kBypassMaxMm = 100;
+
+// Load thresholds.
+constexpr double kOverloadRatio = 1.02;
+constexpr double kTightRatio = 0.92;
+constexpr double kUnitAllowance = 0.02;   // `need` tolerates the same 2 % overload
+constexpr double kOversizeFeedRatio = 1.1;
+
+// A stream below this counts as nothing arriving (rounding residue of passes).
+constexpr double kNoFlowTph = 1e-9;
+
+// Passing shares of the derived sizes.
+constexpr double kD97 = 0.97;
+constexpr double kD95 = 0.95;
+constexpr double kD60 = 0.6;
+constexpr double kD50 = 0.5;
+
+enum class Proc { PassOn, Crush, Screen };
+
+struct Prepared {
+  const catalog::Record* rec = nullptr;
+  Proc proc = Proc::PassOn;
+  std::vector<double> shares;  // crusher: L per ladder size; screen: deck pass shares
+  int decks = 0;
+  std::size_t outBase = 0;     // first outlet's slot in the outlet buffer
+  int outlets = 0;
+  catalog::Range unitCap;      // per unit [t/h]
+  catalog::StepSetting setting;
+};
+
+struct Route {
+  std::size_t slot;  // outlet slot
+  int to;            // receiving step, -1: leaves the balance
+  double own;        // share sent to `to`
+  int splitTo;       // effective target of outlet 0
+  double split;      // share sent there instead
+};
+
+long long jsRound(double v) { return static_cast<long long>(std::floor(v + 0.5)); }
+
+bool startsWith(const std::string& s, std::string_view p) { return s.rfind(p, 0) == 0; }
+
+double splitShare(const Step& s, std::size_t j) {
+  if (j >= s.split.size() || s.split[j] == 0) return 0;
+  return s.split[j] / 100;
+}
+
+}  // namespace
+
+FlowResult massBalance(Scheme& s) {
+  scheme::normaliseGroups(s);
+  FlowResult f;
+  const std::size_t n = s.steps.size();
+  f.st.resize(n);
+  f.dest.resize(n);
+  if (n == 0) return f;
+
+  const std::vector<double> ladder = sieveLadder(s);
+  const std::size_t L = ladder.size();
+  const double tph = s.tph;
+
+  std::unordered_map<std::string_view, int> index;
+  index.reserve(n * 2);
+  for (std::size_t i = 0; i < n; ++i) index.emplace(s.steps[i].id, static_cast<int>(i));
+  auto stepIndex = [&](const std::string& id) {
+    if (id == scheme::kProduct || id == scheme::kJoinNext || startsWith(id, scheme::kPileKeyPrefix))
+      return -1;
+    auto it = index.find(id);
+    return it == index.end() ? -1 : it->second;
+  };
+
+  // Per-step data that stays fixed over all passes.
+  std::vector<Prepared> prep(n);
+  std::size_t slots = 0;
+  int maxOutlets = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Step& st = s.steps[i];
+    Prepared& p = prep[i];
+    p.rec = catalog::lookupModel(st.m);
+    p.setting = {st.css, st.ch.value_or(0), st.po.value_or(0)};
+    p.outlets = static_cast<int>(st.to.size());
+    p.outBase = slots;
+    slots += st.to.size();
+    maxOutlets = std::max(maxOutlets, p.outlets);
+    if (!p.rec) continue;
+    p.unitCap = catalog::capacityAt(*p.rec, p.setting);
+    if (auto curve = curveFor(*p.rec, st)) {
+      p.proc = Proc::Crush;
+      double css = st.css ? *st.css : 0;
+      if (!st.css)
+        if (auto range = catalog::settingRange(*p.rec, p.setting)) css = range->lo;
+      p.shares = crushShares(ladder, *curve, css);
+    } else if (catalog::isScreen(*p.rec)) {
+      p.proc = Proc::Screen;
+      p.decks = static_cast<int>(st.mesh.size());
+      p.shares = deckPassShares(ladder, st.mesh);
+    }
+  }
+
+  // Effective outlet targets.
+  for (std::size_t i = 0; i < n; ++i) {
+    const Step& st = s.steps[i];
+    f.dest[i].reserve(st.to.size());
+    for (std::size_t j = 0; j < st.to.size(); ++j) {
+      OutletDest d = outletTarget(st, static_cast<int>(j));
+      d.step = stepIndex(d.target);
+      f.dest[i].push_back(std::move(d));
+    }
+  }
+
+  // Receivers: a group head shares what it is sent with its members, in
+  // proportion to their rated capacity.
+  std::vector<std::size_t> recvStart(n + 1, 0);
+  std::vector<int> recvIdx;
+  std::vector<double> recvShare;
+  recvIdx.reserve(n);
+  recvShare.reserve(n);
+  for (std::size_t t = 0; t < n; ++t) {
+    recvStart[t] = recvIdx.size();
+    const std::size_t first = recvIdx.size();
+    auto weight = [&](std::size_t k) {
+      return std::max(1.0, prep[k].unitCap.hi * s.steps[k].n);
+    };
+    recvIdx.push_back(static_cast<int>(t));
+    recvShare.push_back(weight(t));
+    if (!s.steps[t].par) {
+      for (std::size_t k = 0; k < n; ++k)
+        if (k != t && s.steps[k].par && *s.steps[k].par == s.steps[t].id) {
+          recvIdx.push_back(static_cast<int>(k));
+          recvShare.push_back(weight(k));
+        }
+    }
+    double sum = 0;
+    for (std::size_t k = first; k < recvIdx.size(); ++k) sum += recvShare[k];
+    for (std::size_t k = first; k < recvIdx.size(); ++k) recvShare[k] /= sum;
+  }
+  recvStart[n] = recvIdx.size();
+
+  std::vector<Route> routes;
+  routes.reserve(slots);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Step& st = s.steps[i];
+    const int splitTo = st.to.empty() ? -1 : f.dest[i][0].step;
+    for (std::size_t j = 0; j < st.to.size(); ++j) {
+      const double sp = splitShare(st, j);
+      routes.push_back({prep[i].outBase + j, f.dest[i][j].step, 1 - sp, splitTo, sp});
+    }
+  }
+
+  // Distribution buffers, one block of L per step or outlet.
+  const std::vector<double> feed = rawFeed(ladder, tph, s.top);
+  std::vector<double> cur(n * L, 0.0), next(n * L, 0.0), outs(slots * L, 0.0), classes(L, 0.0);
+  std::vector<std::span<double>> outSpans(static_cast<std::size_t>(maxOutlets));
+
+  auto addTo = [&](int target, const double* src, double w) {
+    if (target < 0 || w == 0) return;
+    for (std::size_t r = recvStart[static_cast<std::size_t>(target)];
+         r < recvStart[static_cast<std::size_t>(target) + 1]; ++r) {
+      double* dst = next.data() + static_cast<std::size_t>(recvIdx[r]) * L;
+      const double k = w * recvShare[r];
+      for (std::size_t x = 0; x < L; ++x) dst[x] += src[x] * k;
+    }
+  };
+
+  for (int pass = 1; pass <= kMaxPasses; ++pass) {
+    std::fill(outs.begin(), outs.end(), 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Prepared& p = prep[i];
+      if (p.outlets == 0) continue;
+      std::span<const double> in(cur.data() + i * L, L);
+      double* out0 = outs.data() + p.outBase * L;
+      switch (p.proc) {
+        case Proc::Crush: crush(in, p.shares, {out0, L}); break;
+        case Proc::Screen:
+          for (int j = 0; j < p.outlets; ++j)
+            outSpans[static_cast<std::size_t>(j)] = {out0 + static_cast<std::size_t>(j) * L, L};
+          screen(in, p.shares, p.decks, classes,
+                 {outSpans.data(), static_cast<std::size_t>(p.outlets)});
+          break;
+        case Proc::PassOn: std::copy(in.begin(), in.end(), out0); break;
+      }
+    }
+    std::fill(next.begin(), next.end(), 0.0);
+    std::copy(feed.begin(), feed.end(), next.begin());
+    for (const Route& r : routes) {
+      const double* src = outs.data() + r.slot * L;
+      addTo(r.to, src, r.own);
+      if (r.split > 0) addTo(r.splitTo, src, r.split);
+    }
+    double change = 0;
+    bool runaway = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double total = next[i * L + L - 1];
+      change = std::max(change, std::fabs(total - cur[i * L + L - 1]));
+      runaway = runaway || total > kRunawayShareOfFeed * tph;
+    }
+    cur.swap(next);
+    if (change < kSettledTph) break;
+    if (runaway) {
+      f.bad = true;
+      break;
+    }
+    if (pass == kMaxPasses && change > kUnsettledShareOfFeed * tph) f.bad = true;
+  }
+
+  // Step loads.
+  for (std::size_t i = 0; i < n; ++i) {
+    const Step& st = s.steps[i];
+    const Prepared& p = prep[i];
+    StepLoad& ld = f.st[i];
+    std::span<const double> in(cur.data() + i * L, L);
+    ld.all = in[L - 1];
+    if (i == 1 && startsWith(s.steps[0].m, kGrizzlySeries) && !f.dest[0].empty() &&
+        f.dest[0][0].step == 1 && p.rec &&
+        (p.rec->kind == catalog::Kind::jaw || p.rec->kind == catalog::Kind::impact) && tph > 0) {
+      std::vector<catalog::CurvePoint> points(L);
+      for (std::size_t x = 0; x < L; ++x) points[x] = {ladder[x], feed[x] / tph};
+      double css = st.css.value_or(0);
+      ld.by = catalog::curveAt(points, std::min(kBypassMaxMm, kBypassShareOfSetting * css));
+    }
+    ld.q = ld.all * (1 - ld.by);
+    ld.cap = p.unitCap.hi * st.n;
+    ld.lo = p.unitCap.lo * st.n;
+    // A model without a rated capacity cannot be judged: no ratio, no warning.
+    ld.r = ld.cap > 0 ? ld.q / ld.cap : 0;
+    ld.need = p.unitCap.hi > 0
+                  ? std::max(1, static_cast<int>(std::ceil(ld.q / p.unitCap.hi - kUnitAllowance)))
+                  : 1;
+    ld.d97 = sizeAtPassing(in, ladder, kD97);
+    ld.outs.reserve(st.to.size());
+    for (std::size_t j = 0; j < st.to.size(); ++j) {
+      std::span<const double> o(outs.data() + (p.outBase + j) * L, L);
+      ld.outs.push_back({o[L - 1], sizeAtPassing(o, ladder, kD95), sizeAtPassing(o, ladder, kD50)});
+    }
+
+    const bool flows = ld.q > kNoFlowTph;
+    if (flows && ld.r > kOverloadRatio) {
+      ld.warn.push_back({WarnLevel::Bad, "产量不够：要处理 " + std::to_string(jsRound(ld.q)) + " 吨，" +
+                                             std::to_string(st.n) + " 台最多 " +
+                                             std::to_string(jsRound(ld.cap)) + " 吨，要 " +
+                                             std::to_string(ld.need) + " 台"});
+    } else if (ld.r > kTightRatio) {
+      ld.warn.push_back({WarnLevel::Tight, "产量偏紧：要处理 " + std::to_string(jsRound(ld.q)) +
+                                               " 吨，最多 " + std::to_string(jsRound(ld.cap)) + " 吨"});
+    }
+    if (!flows && i > 0)
+      ld.warn.push_back({WarnLevel::Bad, "没有料进来，请在前面的设备里把出料接到这一步"});
+    if (p.rec && flows && p.rec->kind != catalog::Kind::washer) {
+      if (auto maxFeed = catalog::maxFeedOf(*p.rec, p.setting);
+          maxFeed && ld.d97 > kOversizeFeedRatio * *maxFeed) {
+        std::string text = "进料偏大：约 " + std::to_string(jsRound(ld.d97)) + " mm，这个配置最大 " +
+                           numberText(*maxFeed) + " mm";
+        if (st.par) text += "。合并改成“只合并出料”，筛过的料再进这台";
+        ld.warn.push_back({WarnLevel::Tight, std::move(text)});
+      }
+    }
+  }
+
+  // Products.
+  const std::vector<std::vector<int>> piles = sharedPileGroups(s.steps);
+  auto outTotal = [&](std::size_t i, std::size_t j) { return f.st[i].outs[j].q; };
+  auto d97Rounded = [&](std::size_t i) {
+    std::span<const double> o(outs.data() + prep[i].outBase * L, L);
+    return static_cast<double>(jsRound(sizeAtPassing(o, ladder, kD97)));
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const Step& st = s.steps[i];
+    const std::vector<int>& pile = piles[i];
+    if (!pile.empty() && static_cast<std::size_t>(pile.front()) != i) continue;
+    const bool isScreen = prep[i].proc == Proc::Screen;
+    for (std::size_t j = 0; j < st.to.size(); ++j) {
+      if (st.to[j] != scheme::kProduct) continue;
+      Product pr;
+      pr.s = st.id;
+      pr.j = static_cast<int>(j);
+      std::size_t first = j;
+      if (!pile.empty()) {
+        for (int k : pile) pr.q += outTotal(static_cast<std::size_t>(k), 0);
+      } else {
+        for (std::size_t a = 0; a <= j; ++a)
+          if (f.dest[i][a].j == static_cast<int>(j)) {
+            pr.q += outTotal(i, a) * (1 - splitShare(st, a));
+            first = std::min(first, a);
+          }
+        // Shares split off towards outlet 0's target end up in this product
+        // when that target is this pile; counting them keeps the tonnage whole.
+        if (f.dest[i][0].j == static_cast<int>(j))
+          for (std::size_t a = 0; a < st.to.size(); ++a) pr.q += outTotal(i, a) * splitShare(st, a);
+      }
+      if (isScreen) {
+        pr.lo = j < st.mesh.size() ? st.mesh[j] : 0;
+        if (first > 0 && first - 1 < st.mesh.size()) pr.hi = st.mesh[first - 1];
+      } else {
+        double hi = 0;
+        if (pile.empty()) {
+          hi = d97Rounded(i);
+        } else {
+          for (int k : pile) hi = std::max(hi, d97Rounded(static_cast<std::size_t>(k)));
+        }
+        pr.lo = 0;
+        pr.hi = hi;
+      }
+      std::span<const double> o(outs.data() + (prep[i].outBase + j) * L, L);
+      pr.d = sizeAtPassing(o, ladder, kD60);
+      if (j < st.pn.size() && st.pn[j]) pr.name = *st.pn[j];
+      f.prods.push_back(std::move(pr));
+    }
+  }
+  return f;
+}
+
+}  // namespace vude::flow
