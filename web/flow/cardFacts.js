@@ -9,7 +9,8 @@
 import { call } from '../shell/core.js';
 import { isScreenKind } from './cardText.js';
 
-const CRUSHERS = new Set(['jaw', 'cone', 'impact', 'vsi', 'hpgr', 'mobile']);
+// Stationary crushers: the ones that can stand in a group.
+const CRUSHERS = new Set(['jaw', 'cone', 'impact', 'vsi', 'hpgr']);
 
 // Editing queries answer {scheme, result}; the others their result alone.
 function ask(name, args, fallback) {
@@ -38,7 +39,8 @@ export function cardFacts(scheme, lookup, { prim = false, P = null } = {}) {
     if (rec && (rec.c || rec.ch)) facts.range = ask('settingRange', { step: S }, null);
     if (single && !(i === 0 && prim)) facts.cands = ask('mergeCandidates', P ? { scheme, id: S.id, P } : { scheme, id: S.id }, []);
     if (single && S.sh?.[0]) facts.partners = ask('beltPartners', { scheme, id: S.id }, []);
-    if (CRUSHERS.has(kind) && (S.n > 1 || S.par || heads.has(S.id))) facts.grouped = !!ask('isGroupedCrusher', { scheme, id: S.id }, false);
+    // A stationary crusher with several units or in a group is laid out as a row.
+    facts.grouped = CRUSHERS.has(kind) && (S.n > 1 || !!S.par || heads.has(S.id));
     if (rec && !isScreenKind(kind) && !S.par && !heads.has(S.id)) facts.nbrs = ask('neighboursOf', { scheme, i }, []);
     if (outlets > 1)
       facts.same = S.to.map((t, j) => (ids.has(t) ? ask('sameTargetOutlets', { scheme, id: S.id, j }, []) : []));
