@@ -12,14 +12,17 @@ import { isScreenKind } from './cardText.js';
 // Stationary crushers: the ones that can stand in a group.
 const CRUSHERS = new Set(['jaw', 'cone', 'impact', 'vsi', 'hpgr']);
 
+const reported = new Set();
+
 // Editing queries answer {scheme, result}; the others their result alone.
+// A failing question leaves its part of the card out (reported once).
 function ask(name, args, fallback) {
   try {
     const a = call(name, args);
     const v = a && typeof a === 'object' && 'result' in a && 'scheme' in a ? a.result : a;
     return v ?? fallback;
   } catch (e) {
-    console.error(name, e);
+    if (!reported.has(name)) { reported.add(name); console.error(name, e); }
     return fallback;
   }
 }
