@@ -7,4 +7,5 @@ void registerVersionApi(Registry& r);
 void registerCatalogApi(Registry& r);
 void registerSchemeApi(Registry& r);
 void registerFlowApi(Registry& r);
+void registerLayoutApi(Registry& r);
 }  // namespace vude::api

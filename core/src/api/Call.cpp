@@ -14,6 +14,7 @@ const Registry& registry() {
     registerCatalogApi(t);
     registerSchemeApi(t);
     registerFlowApi(t);
+    registerLayoutApi(t);
     return t;
   }();
   return r;

@@ -1,0 +1,43 @@
+#include "api/Modules.h"
+#include "flow/MassBalance.h"
+#include "layout/Layout.h"
+#include "layout/LayoutJson.h"
+#include "scheme/Scheme.h"
+
+namespace vude::api {
+
+namespace {
+
+scheme::Scheme readScheme(const Json& args) {
+  const Json& j = needObject(args, "scheme");
+  if (auto problem = scheme::schemeProblem(j)) throw ApiError(*problem);
+  return scheme::schemeFromJson(j);
+}
+
+}  // namespace
+
+void registerLayoutApi(Registry& r) {
+  // The layout result of a scheme; `rect` is left to the reader: a step's
+  // plan rectangle is geo[i].box moved by P[i].
+  r.add("layoutPlant", [](const Json& args) {
+    scheme::Scheme s = readScheme(args);
+    flow::massBalance(s);  // also normalises the groups the layout relies on
+    layout::Layout y = layout::placeStations(s);
+    Json out = Json::object();
+    layout::writeStations(out, y);
+    return out;
+  });
+
+  r.add("neighboursOf", [](const Json& args) {
+    scheme::Scheme s = readScheme(args);
+    const int i = needInt(args, "i");
+    double gap = 3;
+    if (args.contains("gap") && !args["gap"].is_null()) gap = needNumber(args, "gap");
+    flow::massBalance(s);
+    layout::Layout y = layout::placeStations(s);
+    auto near = layout::neighboursOf(s, y, i, gap);
+    return near ? Json(*near) : Json(nullptr);
+  });
+}
+
+}  // namespace vude::api
