@@ -8,4 +8,5 @@ void registerCatalogApi(Registry& r);
 void registerSchemeApi(Registry& r);
 void registerFlowApi(Registry& r);
 void registerLayoutApi(Registry& r);
+void registerEditApi(Registry& r);
 }  // namespace vude::api

@@ -15,6 +15,7 @@ const Registry& registry() {
     registerSchemeApi(t);
     registerFlowApi(t);
     registerLayoutApi(t);
+    registerEditApi(t);
     return t;
   }();
   return r;
