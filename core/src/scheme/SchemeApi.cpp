@@ -41,7 +41,7 @@ void registerSchemeApi(Registry& r) {
       const Scheme into = scheme::schemeFromJson(*it);
       overrides["id"] = scheme::newStepId(&into);
     }
-    return scheme::toJson(scheme::newStep(m, overrides));
+    return scheme::toJson(scheme::newStepFromJson(m, overrides));
   });
   r.add("isValidScheme", [](const Json& args) {
     auto it = args.find("value");
