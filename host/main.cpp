@@ -1,10 +1,120 @@
-// Placeholder entry until the host lands: lists the compiled-in page files.
-#include <cstdio>
+// The program's entry: decides whether this start uninstalls, hands over to
+// the installed copy or runs; keeps to one instance; starts the loopback
+// service and shows the page in the main window until it closes.
+//
+//   vude              the app (without a desktop: serves only, see below)
+//   vude --serve      serves only: prints the page's address, runs until SIGINT/SIGTERM
+//   vude --uninstall  removes the installation
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "SiteFiles.h"
+#include "Folders.h"
+#include "QuitAction.h"
+#include "Settings.h"
+#include "SingleInstance.h"
+#include "api/Product.h"
+#include "install/Install.h"
+#include "platform/Platform.h"
+#include "service/DataEndpoint.h"
+#include "service/Server.h"
+#include "service/Service.h"
 
-int main() {
-  for (const auto& f : vude::site::files())
-    std::printf("%.*s %zu\n", static_cast<int>(f.path.size()), f.path.data(), f.bytes.size());
-  return 0;
+namespace fs = std::filesystem;
+namespace platform = vude::platform;
+using namespace vude::host;
+
+namespace {
+
+constexpr int kWindowWidth = 1440;   // [px]
+constexpr int kWindowHeight = 900;   // [px]
+constexpr int kWindowMinWidth = 1100;
+constexpr int kWindowMinHeight = 700;
+
+constexpr const char* kSettingsFileName = "settings.json";
+
+constexpr const char* kStartFailed = "启动失败：";
+constexpr const char* kNoBrowser =
+    "这台电脑缺少 Chromium 系列浏览器（Chromium、Google Chrome 或 Microsoft Edge）。\n\n"
+    "点“确定”打开官网下载安装，装好后再打开本软件。";
+constexpr const char* kServingOnly = "没有图形界面，不开窗口：请在浏览器中打开下面的地址（按 Ctrl+C 结束）。";
+
+bool hasArg(const std::vector<std::string>& args, const char* word) {
+  return std::find(args.begin(), args.end(), word) != args.end();
+}
+
+// Lets a data file write in progress finish, then ends the process (and with
+// it the serving threads).
+[[noreturn]] void end() {
+  holdDataLock();
+  platform::exitNow(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::initProcess();
+  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+
+  const Folders folders = computeFolders();
+  std::error_code ec;
+  fs::create_directories(folders.dataDir, ec);
+
+  if (hasArg(args, "--uninstall")) {
+    uninstall(folders);
+    return 0;
+  }
+  if (install(folders)) return 0;
+  if (!folders.programFile.empty()) fs::remove(fs::path(folders.programFile.string() + ".old"), ec);
+
+  std::unique_ptr<platform::InstanceLock> instance;
+  if (!takeSingleInstance(folders.dataDir, instance)) return 0;
+
+  std::vector<std::string> problems;
+  const Settings settings = loadSettings(folders.dataDir / kSettingsFileName, problems);
+  for (const auto& p : problems) std::cerr << p << '\n';
+
+  std::unique_ptr<Server> server;
+  try {
+    server = std::make_unique<Server>();
+  } catch (const std::exception& e) {
+    platform::msgBox(std::string(kStartFailed) + e.what(), platform::kMbIconError | platform::kMbOk);
+    return 0;
+  }
+  ServiceContext context{settings, folders, server->port(), platform::hasDisplay()};
+  server->start(std::make_shared<const Service>(context));
+  const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/index.html";
+
+  QuitAction quit;
+  platform::onQuitRequest([&quit] { quit(); });
+
+  if (hasArg(args, "--serve") || !platform::hasDisplay()) {
+    if (!hasArg(args, "--serve")) std::cout << kServingOnly << '\n';
+    std::cout << url << std::endl;
+    quit.waitForQuit();
+    end();
+  }
+
+  platform::WindowOptions options;
+  options.title = vude::product::kWindowTitle;
+  options.url = url;
+  options.width = kWindowWidth;
+  options.height = kWindowHeight;
+  options.minWidth = kWindowMinWidth;
+  options.minHeight = kWindowMinHeight;
+  options.userDataDir = folders.browserDir;
+  options.browser = settings.browser;
+  std::unique_ptr<platform::Window> window = platform::Window::create(options);
+  if (!window) {
+    if (platform::msgBox(kNoBrowser, platform::kMbIconWarning | platform::kMbOkCancel) == platform::kIdOk)
+      platform::shellOpen(settings.browserDownload, settings.opener);
+    end();
+  }
+  quit.attach(window.get());
+  window->run();
+  window->destroy();
+  end();
 }

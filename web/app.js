@@ -1,12 +1,142 @@
-// Page start-up.
+// Page start-up: read the data file, lay the user's products over the catalog,
+// wire the panels, load the draft (or the first ready-made scheme) and draw.
 import { loadCore, call } from './shell/core.js';
+import { store, readDataFile } from './shell/store.js';
+import {
+  state, hooks, loadScheme, recompute, undo, isValidScheme, newScheme, setHint, setScene,
+  setSummaryRenderer, writeHeaderInputs, rebuildScene,
+} from './shell/state.js';
+import { escapeHtml } from './shell/text.js';
+import { renderSummary } from './shell/summary.js';
+import { wireHeader } from './shell/header.js';
+import { wireDialogs, anyDialogOpen } from './shell/dialogs.js';
+import { wireLinks } from './shell/links.js';
+import { wireTabs, showTab } from './shell/tabs.js';
+import { guardUnreadableData } from './shell/dataRecovery.js';
+import { createPlanView } from './layout/planView.js';
 
-const boot = document.getElementById('boot');
-try {
-  await loadCore();
-  const v = call('version');
-  boot.textContent = 'KORVANTO Vude ' + v.show;
-  boot.dataset.version = v.version;
-} catch (e) {
-  boot.textContent = '启动失败：' + e.message;
+// Panels owned elsewhere plug in through these modules' `wire()`.
+const PANEL_MODULES = ['./flow/panel.js', './catalog/panel.js'];
+
+const $ = (id) => document.getElementById(id);
+
+function mergeProducts() {
+  call('mergeUserProducts', { products: Object.values(store.collection('products')) });
 }
+
+function typingTarget(el) {
+  return !!el && (el.tagName === 'INPUT' || el.tagName === 'SELECT' || el.tagName === 'TEXTAREA' || el.isContentEditable);
+}
+
+function wireUndo() {
+  $('vU').addEventListener('click', () => undo());
+  document.addEventListener('keydown', (e) => {
+    if (!(e.ctrlKey || e.metaKey) || e.key !== 'z' || e.altKey) return;
+    if (typingTarget(document.activeElement) || anyDialogOpen()) return;
+    e.preventDefault();
+    undo();
+  });
+}
+
+function wireStoreListener() {
+  store.onStoreChange((name) => {
+    if (name === 'products') {
+      try { mergeProducts(); } catch (e) { console.error('mergeUserProducts', e); }
+      hooks.refreshLibrary?.();
+      if (state.scheme && isValidScheme(state.scheme)) recompute();
+    } else if (hooks.schemeLibraryOpen?.()) {
+      hooks.renderSchemeLibrary?.(name);
+    }
+  });
+}
+
+async function wirePanels() {
+  for (const path of PANEL_MODULES) {
+    try {
+      const mod = await import(path);
+      mod.wire?.();
+    } catch (e) {
+      // A panel that is not there yet must not stop the rest of the page.
+      console.warn('panel not loaded:', path, e.message);
+    }
+  }
+}
+
+// The scheme library dialog "方案库" works on the store and the page state.
+async function wireSchemeLibrary() {
+  let mod;
+  try { mod = await import('./shell/SchemeLibrary.js'); } catch (e) {
+    console.warn('scheme library not loaded:', e.message);
+    return;
+  }
+  const dialog = $('dS');
+  const library = mod.createSchemeLibrary({
+    dialog,
+    store,
+    escapeHtml,
+    page: {
+      scheme: () => state.scheme,
+      inUse: () => state.inUse,
+      setInUse: (id) => { state.inUse = id ?? null; },
+      setReframe: () => { state.reframe = true; },
+      loadScheme,
+      writeHeaderInputs,
+      writeDraft: () => store.writeDraft(state.scheme),
+      showTab,
+    },
+    core: {
+      isValidScheme,
+      newScheme,
+      presetList: () => call('presetList', {}),
+      buildPreset: (i) => call('buildPreset', { i }),
+    },
+  });
+  $('bS').addEventListener('click', () => library.open());
+  hooks.schemeLibraryOpen = () => dialog.open;
+  hooks.renderSchemeLibrary = (name) => library.storeChanged(name);
+}
+
+function firstScheme() {
+  const draft = store.readDraft();
+  if (draft && isValidScheme(draft) && draft.steps.length > 0) return draft;
+  return call('buildPreset', { i: 0 });
+}
+
+async function start() {
+  const [read] = await Promise.all([readDataFile(), loadCore()]);
+  document.body.dataset.version = call('version').version;
+  store.load(read.data);
+  guardUnreadableData(read);
+  try { mergeProducts(); } catch (e) { console.error('mergeUserProducts', e); }
+
+  wireHeader();
+  wireDialogs();
+  wireLinks();
+  wireTabs();
+  wireUndo();
+  wireStoreListener();
+  setSummaryRenderer(renderSummary);
+  addEventListener('pagehide', () => store.flushOnHide());
+  await wirePanels();
+  await wireSchemeLibrary();
+
+  // Until the 3D view exists the stage shows the plan.
+  const stage = $('stage');
+  stage.classList.add('plan');
+  const plan = createPlanView($('plan'), { selected: () => state.selected });
+  setScene(plan);
+  // A card selected without a re-render: show the mark on the plan too.
+  hooks.frameStep ??= () => plan.draw();
+
+  hooks.refreshLibrary?.();
+  loadScheme(firstScheme());
+  document.body.dataset.ready = '1';
+}
+
+start().catch((e) => {
+  console.error('start-up', e);
+  setHint('启动没有成功：' + e.message);
+  document.body.dataset.ready = 'failed';
+});
+
+export { rebuildScene };

@@ -1,6 +1,6 @@
 // End-to-end harness: starts the real host with `--serve` in a throw-away
 // home folder and drives headless Chromium against it.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -8,7 +8,33 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const vudeProgram = path.join(root, 'build/vude');
+// BUILD names the build folder when it is not build/ (engineers sharing a worktree).
+export const buildDir = path.join(root, process.env.BUILD || 'build');
+export const vudeProgram = path.join(buildDir, 'vude');
+export const evalProgram = path.join(buildDir, 'vude-eval');
+
+// Runs one core function natively; returns the parsed answer, or throws with the core's message.
+export function coreCall(name, args = {}) {
+  const r = spawnSync(evalProgram, ['call', name, JSON.stringify(args)], { encoding: 'utf8' });
+  if (r.status !== 0) {
+    let msg = r.stderr || r.stdout;
+    try { msg = JSON.parse(msg).error; } catch { /* keep the raw text */ }
+    throw new Error(msg.trim());
+  }
+  return JSON.parse(r.stdout);
+}
+
+// The names among `names` that the core does not answer yet (so a test can skip).
+export function missingCoreFunctions(names) {
+  return names.filter((n) => {
+    try { coreCall(n, {}); return false; } catch (e) { return /未知的函数/.test(e.message); }
+  });
+}
+
+// The export folder of a home made by tempHome (no XDG user-dirs file there).
+export function exportDir(home) {
+  return path.join(home, 'Documents', 'KORVANTO Vude');
+}
 
 export function tempHome() {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'vude-home-'));
@@ -69,4 +95,23 @@ export async function openPage(browser, host, { width = 1440, height = 900 } = {
   page.on('pageerror', (e) => errors.push(e));
   await page.goto(host.url);
   return { context, page, errors };
+}
+
+// Opens the page and waits until its start-up has finished (body[data-ready]).
+export async function openShell(browser, host, size = {}) {
+  const opened = await openPage(browser, host, size);
+  await opened.page.waitForFunction(() => document.body?.dataset.ready, null, { timeout: 20000 });
+  return opened;
+}
+
+// Polls `fn` until it returns a truthy value (or throws after `timeout` ms).
+export async function eventually(fn, { timeout = 5000, interval = 50 } = {}) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    let v;
+    try { v = await fn(); } catch (e) { if (Date.now() > until) throw e; }
+    if (v) return v;
+    if (Date.now() > until) throw new Error('condition not reached in ' + timeout + ' ms');
+    await new Promise((r) => setTimeout(r, interval));
+  }
 }

@@ -7,6 +7,7 @@ void registerVersionApi(Registry& r);
 void registerCatalogApi(Registry& r);
 void registerSchemeApi(Registry& r);
 void registerFlowApi(Registry& r);
+void registerPlantApi(Registry& r);
 void registerLayoutApi(Registry& r);
 void registerEditApi(Registry& r);
 }  // namespace vude::api

@@ -14,6 +14,7 @@ const Registry& registry() {
     registerCatalogApi(t);
     registerSchemeApi(t);
     registerFlowApi(t);
+    registerPlantApi(t);
     registerLayoutApi(t);
     registerEditApi(t);
     return t;

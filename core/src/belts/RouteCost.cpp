@@ -39,6 +39,8 @@ bool crossing(const Point3& p0, const Point3& p1, const Point3& q0, const Point3
   return true;
 }
 
+double sq(double v) { return v * v; }
+
 bool isOwn(const std::vector<int>& own, int i) {
   for (int o : own)
     if (o == i) return true;
@@ -59,43 +61,66 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
   const int ownOnly = own.size() == 1 ? own[0] : -1;
   for (const Leg& leg : route) {
     cost += planLength(leg);
+    // Plan bounds of the leg: whatever lies outside them cannot be crossed or sampled.
+    const double lx0 = std::min(leg.a.x, leg.b.x), lx1 = std::max(leg.a.x, leg.b.x);
+    const double lz0 = std::min(leg.a.z, leg.b.z), lz1 = std::max(leg.a.z, leg.b.z);
     for (const BeltSegment& b : site.belts) {
+      if (std::max(b.a.x, b.b.x) < lx0 || std::min(b.a.x, b.b.x) > lx1 || std::max(b.a.z, b.b.z) < lz0 ||
+          std::min(b.a.z, b.b.z) > lz1)
+        continue;
       double s, u;
       if (!crossing(leg.a, leg.b, b.a, b.b, s, u)) continue;
       const double y1 = leg.a.y + (leg.b.y - leg.a.y) * s;
       const double y2 = b.a.y + (b.b.y - b.a.y) * u;
       if (std::fabs(y1 - y2) < kCrossingClearM) cost += kCrossing;
     }
-    for (int k = 0; k < kSamples; ++k) {
+    auto sampleAt = [&](int k, double& x, double& y, double& z) {
       const double f = static_cast<double>(k) / (kSamples - 1);
-      const double x = leg.a.x + (leg.b.x - leg.a.x) * f;
-      const double y = leg.a.y + (leg.b.y - leg.a.y) * f;
-      const double z = leg.a.z + (leg.b.z - leg.a.z) * f;
-      for (int i = 0; i < steps; ++i) {
-        if (!inside(site.rect[i], x, z)) continue;
-        if (i == ownOnly) {
-          if (k >= 5) cost += kThroughOwn;
-        } else if (!isOwn(own, i) && y < site.top[i] + 1) {
+      x = leg.a.x + (leg.b.x - leg.a.x) * f;
+      y = leg.a.y + (leg.b.y - leg.a.y) * f;
+      z = leg.a.z + (leg.b.z - leg.a.z) * f;
+    };
+    for (int i = 0; i < steps; ++i) {
+      const layout::Rect& r = site.rect[i];
+      if (r[1] < lx0 || r[0] > lx1 || r[3] < lz0 || r[2] > lz1) continue;
+      const bool mine = i == ownOnly;
+      if (!mine && isOwn(own, i)) continue;
+      for (int k = mine ? 5 : 0; k < kSamples; ++k) {
+        double x, y, z;
+        sampleAt(k, x, y, z);
+        if (!inside(r, x, z)) continue;
+        if (mine)
+          cost += kThroughOwn;
+        else if (y < site.top[i] + 1)
           cost += kThroughStation;
-        }
       }
-      for (const Pile& p : site.piles)
-        if (std::hypot(x - p.x, z - p.z) < p.r && y < p.h + 1) cost += kThroughPile;
+    }
+    for (const Pile& p : site.piles) {
+      if (p.x + p.r < lx0 || p.x - p.r > lx1 || p.z + p.r < lz0 || p.z - p.r > lz1) continue;
+      for (int k = 0; k < kSamples; ++k) {
+        double x, y, z;
+        sampleAt(k, x, y, z);
+        if (sq(x - p.x) + sq(z - p.z) < sq(p.r) && y < p.h + 1) cost += kThroughPile;
+      }
     }
   }
   if (pile) {
     for (int i = 0; i < steps; ++i)
       if (distanceToRect(site.rect[i], pile->x, pile->z) < pile->r + 1) cost += kPileOnStation;
     for (const Pile& p : site.piles)
-      if (std::hypot(p.x - pile->x, p.z - pile->z) < p.r + pile->r + 1) cost += kPileOnPile;
+      if (sq(p.x - pile->x) + sq(p.z - pile->z) < sq(p.r + pile->r + 1)) cost += kPileOnPile;
     const double reach = pile->r + 1.2;
-    for (const BeltSegment& b : site.belts)
+    for (const BeltSegment& b : site.belts) {
+      if (std::max(b.a.x, b.b.x) < pile->x - reach || std::min(b.a.x, b.b.x) > pile->x + reach ||
+          std::max(b.a.z, b.b.z) < pile->z - reach || std::min(b.a.z, b.b.z) > pile->z + reach)
+        continue;
       for (int k = 0; k < kBeltSamples; ++k) {
         const double f = static_cast<double>(k) / (kBeltSamples - 1);
         const double x = b.a.x + (b.b.x - b.a.x) * f;
         const double z = b.a.z + (b.b.z - b.a.z) * f;
-        if (std::hypot(x - pile->x, z - pile->z) < reach) cost += kPileOnBelt;
+        if (sq(x - pile->x) + sq(z - pile->z) < sq(reach)) cost += kPileOnBelt;
       }
+    }
   }
   return cost;
 }

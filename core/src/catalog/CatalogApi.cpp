@@ -1,6 +1,7 @@
 // The catalog's functions on the core entry point.
 #include <cmath>
 
+#include "JsonNumber.h"
 #include "api/Modules.h"
 #include "catalog/Catalog.h"
 
@@ -9,10 +10,7 @@ namespace {
 
 using namespace vude::catalog;
 
-Json num(double v) {
-  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.0e15) return static_cast<std::int64_t>(v);
-  return v;
-}
+Json num(double v) { return jsonNumber(v); }
 
 Json rangeJson(const std::optional<Range>& r) {
   if (!r) return nullptr;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonNumber.h"
 #include "catalog/Catalog.h"
 
 namespace vude::catalog {
@@ -10,11 +11,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Whole numbers print as integers ("115", not "115.0").
-Json num(double v) {
-  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.0e15) return static_cast<std::int64_t>(v);
-  return v;
-}
+Json num(double v) { return jsonNumber(v); }
 
 Json pair(double a, double b) { return Json::array({num(a), num(b)}); }
 

@@ -1,4 +1,6 @@
 #include "api/Modules.h"
+#include "belts/RouteBelts.h"
+#include "belts/RoutingJson.h"
 #include "flow/MassBalance.h"
 #include "layout/Layout.h"
 #include "layout/LayoutJson.h"
@@ -17,14 +19,17 @@ scheme::Scheme readScheme(const Json& args) {
 }  // namespace
 
 void registerLayoutApi(Registry& r) {
-  // The layout result of a scheme; `rect` is left to the reader: a step's
-  // plan rectangle is geo[i].box moved by P[i].
+  // The layout result of a scheme: placed stations, belts, piles and room.
+  // `rect` is left to the reader: a step's plan rectangle is geo[i].box
+  // moved by P[i].
   r.add("layoutPlant", [](const Json& args) {
     scheme::Scheme s = readScheme(args);
-    flow::massBalance(s);  // also normalises the groups the layout relies on
+    flow::FlowResult f = flow::massBalance(s);  // also normalises the groups
     layout::Layout y = layout::placeStations(s);
+    belts::Routing routing = belts::connectStations(s, f, y);
     Json out = Json::object();
     layout::writeStations(out, y);
+    belts::writeRouting(out, routing, f);
     return out;
   });
 

@@ -1,6 +1,7 @@
 #include "layout/LayoutJson.h"
 
 #include "catalog/Catalog.h"
+#include "scheme/JsonNumber.h"
 
 namespace vude::layout {
 
@@ -8,17 +9,20 @@ using api::Json;
 
 namespace {
 
-Json plan(Plan p) { return Json{{"x", p.x}, {"z", p.z}}; }
-Json point(const Point3& p) { return Json{{"x", p.x}, {"y", p.y}, {"z", p.z}}; }
+// Whole values as integers, so that 4.2 and 4 read as written.
+Json num(double v) { return scheme::jsonNumber(v); }
+
+Json plan(Plan p) { return Json{{"x", num(p.x)}, {"z", num(p.z)}}; }
+Json point(const Point3& p) { return Json{{"x", num(p.x)}, {"y", num(p.y)}, {"z", num(p.z)}}; }
 Json list(const std::vector<double>& v) {
   Json a = Json::array();
-  for (double x : v) a.push_back(x);
+  for (double x : v) a.push_back(num(x));
   return a;
 }
-Json rect(const Rect& r) { return Json::array({r[0], r[1], r[2], r[3]}); }
+Json rect(const Rect& r) { return Json::array({num(r[0]), num(r[1]), num(r[2]), num(r[3])}); }
 Json row(const FootRow& r) {
   Json a = Json::array();
-  for (double x : r) a.push_back(x);
+  for (double x : r) a.push_back(num(x));
   return a;
 }
 
@@ -28,16 +32,16 @@ Json toJson(const OutPort& o) {
   if (o.t == PortType::None) return nullptr;
   Json j;
   j["t"] = o.t == PortType::Point ? "pt" : "line";
-  j["x"] = o.x;
-  j["z"] = o.z;
-  j["y"] = o.y;
+  j["x"] = num(o.x);
+  j["z"] = num(o.z);
+  j["y"] = num(o.y);
   if (o.t == PortType::Point) {
-    j["back"] = o.back;
+    j["back"] = num(o.back);
     return j;
   }
   j["ax"] = o.ax == Axis::X ? "x" : "z";
-  j["half"] = o.half;
-  if (o.ext) j["ext"] = *o.ext;
+  j["half"] = num(o.half);
+  if (o.ext) j["ext"] = num(*o.ext);
   if (o.single) j["single"] = *o.single;
   if (o.only) j["only"] = true;
   return j;
@@ -48,75 +52,75 @@ Json toJson(const Geo& g) {
   j["kind"] = catalog::kindKey(g.kind);
   j["p"] = g.p ? catalog::toJson(*g.p) : Json(nullptr);
   j["n"] = g.n;
-  j["k"] = g.k;
+  j["k"] = num(g.k);
   j["inlet"] = point(g.inlet);
   Json outs = Json::array();
   for (const OutPort& o : g.outs) outs.push_back(toJson(o));
   j["outs"] = std::move(outs);
   j["box"] = rect(g.box);
-  j["top"] = g.top;
+  j["top"] = num(g.top);
   if (g.rot != 0) j["rot"] = g.rot;
   switch (g.shape) {
     case Shape::Feeder:
-      j["fk"] = g.fk;
-      j["y"] = g.y;
+      j["fk"] = num(g.fk);
+      j["y"] = num(g.y);
       break;
     case Shape::Primary:
       j["primary"] = true;
-      j["fk"] = g.fk;
-      j["yj"] = g.yj;
+      j["fk"] = num(g.fk);
+      j["yj"] = num(g.yj);
       j["E"] = row(g.E);
       break;
     case Shape::Station:
       j["rel"] = g.rel;
-      j["w"] = g.w;
-      j["d"] = g.d;
-      j["xc"] = g.xc;
-      j["zc"] = g.zc;
-      j["yp"] = g.yp;
-      j["off"] = g.off;
-      j["yb"] = g.yb;
-      j["yt"] = g.yt;
-      j["lx"] = g.lx;
-      j["lz"] = g.lz;
+      j["w"] = num(g.w);
+      j["d"] = num(g.d);
+      j["xc"] = num(g.xc);
+      j["zc"] = num(g.zc);
+      j["yp"] = num(g.yp);
+      j["off"] = num(g.off);
+      j["yb"] = num(g.yb);
+      j["yt"] = num(g.yt);
+      j["lx"] = num(g.lx);
+      j["lz"] = num(g.lz);
       j["us"] = list(g.us);
       j["E"] = row(g.E);
-      j["zl"] = g.zl;
-      if (g.common) j["common"] = Json{{"x", g.common->x}, {"lx", g.common->lx}, {"outs", list(g.common->outs)}};
+      j["zl"] = num(g.zl);
+      if (g.common) j["common"] = Json{{"x", num(g.common->x)}, {"lx", num(g.common->lx)}, {"outs", list(g.common->outs)}};
       if (g.nobin) j["nobin"] = true;
       break;
     case Shape::Screen: {
-      j["W"] = g.W;
-      j["l"] = g.l;
+      j["W"] = num(g.W);
+      j["l"] = num(g.l);
       j["D"] = g.D;
-      j["zs"] = g.zs;
-      j["zm"] = g.zm;
-      j["half"] = g.half;
-      j["ang"] = g.ang;
-      j["hop"] = Json{{"x", g.hop.x}, {"y", g.hop.y}, {"r", g.hop.r}};
+      j["zs"] = num(g.zs);
+      j["zm"] = num(g.zm);
+      j["half"] = num(g.half);
+      j["ang"] = num(g.ang);
+      j["hop"] = Json{{"x", num(g.hop.x)}, {"y", num(g.hop.y)}, {"r", num(g.hop.r)}};
       Json gr = Json::array();
       for (const ScreenGroup& s : g.gr) gr.push_back(Json{{"decks", s.decks}, {"j", s.j}});
       j["gr"] = std::move(gr);
-      j["yF"] = g.yF;
-      j["yE"] = g.yE;
-      j["yT"] = g.yT;
+      j["yF"] = num(g.yF);
+      j["yE"] = num(g.yE);
+      j["yT"] = num(g.yT);
       break;
     }
     case Shape::Washer:
-      j["W"] = g.W;
-      j["l"] = g.l;
-      j["zs"] = g.zs;
-      j["zm"] = g.zm;
-      j["half"] = g.half;
-      j["yE"] = g.yE;
-      j["yT"] = g.yT;
+      j["W"] = num(g.W);
+      j["l"] = num(g.l);
+      j["zs"] = num(g.zs);
+      j["zm"] = num(g.zm);
+      j["half"] = num(g.half);
+      j["yE"] = num(g.yE);
+      j["yT"] = num(g.yT);
       break;
     case Shape::Bin:
-      j["lx"] = g.lx;
-      j["lz"] = g.lz;
-      j["yb"] = g.yb;
-      j["ym"] = g.ym;
-      j["yt"] = g.yt;
+      j["lx"] = num(g.lx);
+      j["lz"] = num(g.lz);
+      j["yb"] = num(g.yb);
+      j["ym"] = num(g.ym);
+      j["yt"] = num(g.yt);
       j["us"] = list(g.us);
       break;
     case Shape::MobileCrusher:

@@ -36,11 +36,11 @@ OutPort linePort(Axis ax, double x, double z, double y, double half) {
   return o;
 }
 
-// Every outlet of a one-outlet machine gets the same port slot: the first
-// entry carries the port, any further entry (malformed data) none.
+// A one-outlet machine: the first `to` entry carries the port; any further
+// entry (malformed data) gets none, so `outs` always pairs with `to`.
 void oneOutlet(Geo& g, const StationSpec& s, const OutPort& port) {
-  g.outs.assign(std::max(1, s.outlets), OutPort{});
-  g.outs[0] = port;
+  g.outs.assign(std::max(0, s.outlets), OutPort{});
+  if (!g.outs.empty()) g.outs[0] = port;
 }
 
 Geo base(const catalog::Record& p, const StationSpec& s, Shape shape) {

@@ -26,6 +26,8 @@ TEST(LayoutApi, LayoutCarriesRecordsUnderTheirKeys) {
   ASSERT_EQ(y["P"].size(), 4u);
   EXPECT_EQ(y["prim"], true);
   EXPECT_EQ(y["loop"], Json::parse("[false,false,false,false]"));
+  for (const char* key : {"B", "piles", "shared"}) EXPECT_TRUE(y[key].is_array()) << key;
+  EXPECT_FALSE(y["B"].empty());
   const Json& jaw = y["geo"][1];
   EXPECT_EQ(jaw["primary"], true);
   EXPECT_EQ(jaw["p"]["m"], "JKQ-1200×1500II");
@@ -42,6 +44,13 @@ TEST(LayoutApi, LayoutCarriesRecordsUnderTheirKeys) {
   EXPECT_EQ(screen["gr"].size(), 2u);
   // The same scheme gives the same text.
   EXPECT_EQ(vude::api::call("layoutPlant", std::string(R"({"scheme":)") + kScheme + "}").json, y.dump());
+}
+
+TEST(LayoutApi, EmptySchemeGivesAnEmptyPlant) {
+  Json y = callOk("layoutPlant", R"({"scheme":{"tph":100,"steps":[]}})");
+  for (const char* key : {"geo", "P", "B", "piles", "shared", "loop"}) EXPECT_EQ(y[key], Json::array()) << key;
+  EXPECT_EQ(y["prim"], false);
+  EXPECT_TRUE(y["room"].is_null());
 }
 
 TEST(LayoutApi, NeighboursAnswerAListOrNothing) {

@@ -150,6 +150,22 @@ TEST(Placement, SearchStepsAwayFromAnOccupiedSpot) {
   EXPECT_TRUE(overlap(rectOf(y, 2, Plan{y.P[2].x, y.P[2].z - 2.5}, 1.2), rectOf(y, 1)));
 }
 
+TEST(Placement, TurnedPointSourceSendsItsTargetAlongItsOwnAxis) {
+  // A mobile plant turned once: its +x axis points to −z, and so does the
+  // search for the screen it feeds.
+  Layout y = place(R"({"steps":[
+    {"id":"m","m":"MJQ710J","n":1,"to":["s"],"r":1},
+    {"id":"s","m":"MSQ6516-3","n":1,"to":["P","P","P","P"]}]})");
+  ASSERT_EQ(y.geo[0].rot, 1);
+  const OutPort& o = y.geo[0].outs[0];
+  EXPECT_NEAR(o.x, 0, 1e-9);
+  EXPECT_NEAR(o.z, -9.8, 1e-9);
+  const double edge = o.z - y.geo[0].box[ZMin];  // from the point to the rectangle's −z edge
+  const double delta = std::max(climb(y, 1, o.y) - o.back, edge + 6);
+  EXPECT_NEAR(y.P[1].x + y.geo[1].inlet.x, 0, 1e-9);
+  EXPECT_NEAR(y.P[1].z + y.geo[1].inlet.z, o.z - delta, 1e-9);
+}
+
 TEST(CrusherGroup, MembersShareTheHeadsBinInOneRow) {
   struct Case {
     const char* what;
@@ -202,6 +218,21 @@ TEST(CrusherGroup, OrderPutsMembersWithNegativeSideBeforeTheHead) {
   EXPECT_NEAR(y.geo[0].inlet.x, y.geo[0].common->x, 1e-9);
 }
 
+TEST(CrusherGroup, MemberThatDischargesOnItsOwnHasItsOwnCircuitFlag) {
+  // s returns its oversize to the group head h; member a discharges on its
+  // own to s (closed circuit), member b shares h's outlet (copies h's flag).
+  scheme::Scheme sc = parse(R"({"steps":[
+    {"id":"f","m":"QMV-560","n":1,"to":["s"]},
+    {"id":"s","m":"2CSQ-2470","n":1,"to":["h","P","P"]},
+    {"id":"h","m":"QMV-560","n":1,"to":["P"]},
+    {"id":"a","m":"QMV-560","n":1,"to":["s"],"par":"h","sep":1},
+    {"id":"b","m":"QMV-560","n":1,"to":["P"],"par":"h"}]})");
+  Layout y = placeStations(sc);
+  EXPECT_FALSE(y.loop[2]);  // h's outlet is a product
+  EXPECT_TRUE(y.loop[3]);
+  EXPECT_FALSE(y.loop[4]);
+}
+
 TEST(BesideSteps, StandInARowAfterTheStepTheyShareABeltWith) {
   scheme::Scheme s = scheme::buildPreset(0);
   scheme::normaliseGroups(s);
@@ -209,6 +240,12 @@ TEST(BesideSteps, StandInARowAfterTheStepTheyShareABeltWith) {
   // k5 stands beside k3: 0.5 m after its right edge, on its z line.
   EXPECT_NEAR(rectOf(y, 5)[XMin] - rectOf(y, 3)[XMax], 0.5, 1e-9);
   EXPECT_DOUBLE_EQ(y.P[5].z, y.P[3].z);
+  // The screen k3 feeds is placed beyond the whole row: the climbing run
+  // starts after k5's right edge.
+  const double inlet = rectOf(y, 5)[XMax] + 2.4 +
+                       std::max(climb(y, 4, 1), 2 - y.geo[4].box[XMin]) + y.geo[4].inlet.x;
+  EXPECT_NEAR(y.P[4].x + y.geo[4].inlet.x, inlet, 1e-9);
+  EXPECT_TRUE(y.loop[5]);  // fed only by the screen its outlet feeds
 
   // Fixed by hand, k5 no longer stands beside k3.
   s.steps[5].x = 300;

@@ -1,0 +1,33 @@
+#pragma once
+// The evaluation record: everything the page reads about a scheme, computed
+// afresh on every edit.
+#include "api/Registry.h"
+#include "belts/RouteBelts.h"
+#include "flow/MassBalance.h"
+#include "layout/Layout.h"
+#include "plant/SteelSchedule.h"
+#include "scheme/Scheme.h"
+
+namespace vude::plant {
+
+struct Evaluation {
+  scheme::Scheme S;    // the scheme as evaluated (groups normalised)
+  flow::FlowResult F;  // mass balance
+  layout::Layout Y;    // placed stations ...
+  belts::Routing R;    // ... and what connects them; together the layout result
+  SteelRecord T;
+  double kw = 0;   // [kW] installed power of the machines
+  double bkw = 0;  // [kW] belt drive motors
+  int n = 0;       // machines, feeders and bins included
+};
+
+// Mass balance, layout, belt routing and sizing, steel and totals. Throws
+// when the balance or the layout cannot be computed (unknown models among
+// them); nothing partial is returned.
+Evaluation evaluatePlant(scheme::Scheme s);
+
+// The evaluation record under its short keys; the layout result `Y` holds
+// the stations and the routing side by side. Same scheme, same bytes.
+api::Json toJson(const Evaluation& e);
+
+}  // namespace vude::plant

@@ -1,0 +1,82 @@
+#include <cmath>
+#include <limits>
+
+#include "belts/RouteBelts.h"
+
+namespace vude::belts {
+namespace {
+
+// Plan half extents of the building as searched (13 m × 10 m).
+constexpr double kHalfX = 6.5, kHalfZ = 5;
+constexpr double kStep = 3;         // [m] between candidate x positions
+constexpr double kOverlap = 100;    // per station or pile under the building
+constexpr double kBeltUnder = 60;   // per belt passing under it
+constexpr int kBeltSamples = 13;
+
+// Nearest half metre, halves upwards.
+double roundHalf(double v) { return std::floor(v * 2 + 0.5) / 2; }
+
+}  // namespace
+
+std::optional<Room> placeRoom(const scheme::Scheme& s, const layout::Layout& y, const std::vector<BeltSegment>& B,
+                              const std::vector<Pile>& piles) {
+  if (s.steps.empty()) return std::nullopt;
+  const int turn = s.room && s.room->r ? *s.room->r : 0;
+  if (s.room && s.room->off) return std::nullopt;
+  if (s.room && s.room->x) return Room{*s.room->x, s.room->z.value_or(0), turn};
+
+  const int n = static_cast<int>(s.steps.size());
+  std::vector<layout::Rect> rects;
+  rects.reserve(n);
+  double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, z0 = x0, z1 = -x0;
+  auto grow = [&](double x, double z) {
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    z0 = std::min(z0, z);
+    z1 = std::max(z1, z);
+  };
+  for (int i = 0; i < n && i < static_cast<int>(y.geo.size()); ++i) {
+    rects.push_back(layout::rectOf(y, i));
+    const layout::Rect& r = rects.back();
+    grow(r[0], r[2]);
+    grow(r[1], r[3]);
+  }
+  for (const BeltSegment& b : B) {
+    grow(b.a.x, b.a.z);
+    grow(b.b.x, b.b.z);
+  }
+  if (!(x0 <= x1)) return std::nullopt;
+
+  const double cx = (x0 + x1) / 2;
+  const double zs[] = {z1 + 8, z1 + 1, 20, 14, -14, -20, z0 - 1, z0 - 8};
+  const double xEnd = std::max(x0 + 10, x1 - 6);
+  double bestCost = std::numeric_limits<double>::infinity(), bestX = 0, bestZ = 0;
+  for (int k = 0;; ++k) {
+    const double x = x0 + 10 + kStep * k;
+    if (x > xEnd + 1e-9) break;
+    for (double z : zs) {
+      double cost = std::fabs(x - cx) * 0.06 + std::fabs(z) * 0.12 + (z < 0 ? 3 : 0);
+      for (const layout::Rect& r : rects)
+        if (r[0] < x + kHalfX && r[1] > x - kHalfX && r[2] < z + kHalfZ && r[3] > z - kHalfZ) cost += kOverlap;
+      for (const Pile& p : piles)
+        if (std::fabs(p.x - x) < 6 + p.r && std::fabs(p.z - z) < 4.5 + p.r) cost += kOverlap;
+      for (const BeltSegment& b : B)
+        for (int m = 0; m < kBeltSamples; ++m) {
+          const double f = static_cast<double>(m) / (kBeltSamples - 1);
+          const double bx = b.a.x + (b.b.x - b.a.x) * f, bz = b.a.z + (b.b.z - b.a.z) * f;
+          if (std::fabs(bx - x) < kHalfX && std::fabs(bz - z) < kHalfZ) {
+            cost += kBeltUnder;
+            break;
+          }
+        }
+      if (cost < bestCost) {
+        bestCost = cost;
+        bestX = x;
+        bestZ = z;
+      }
+    }
+  }
+  return Room{roundHalf(bestX), roundHalf(bestZ), turn};
+}
+
+}  // namespace vude::belts

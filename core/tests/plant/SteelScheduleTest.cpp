@@ -1,0 +1,75 @@
+#include "plant/SteelSchedule.h"
+
+#include <gtest/gtest.h>
+
+namespace vude::plant {
+namespace {
+
+belts::BeltSegment belt(int w, int L, double ay, double by) {
+  belts::BeltSegment b;
+  b.w = w;
+  b.L = L;
+  b.a = {0, ay, 0};
+  b.b = {static_cast<double>(L), by, 0};
+  return b;
+}
+
+TEST(BeltSteel, FrameLegsAndWalkwayFromTheWidthTables) {
+  // Hand-computed from the frame, leg and walkway formulas.
+  struct Case {
+    int w, L;
+    double ay, by, kg;
+  } cases[] = {
+      {800, 18, 1, 5, 2621.382949617609},   // no walkway term yet, one trestle
+      {800, 19, 1, 5, 3626.5837801519206},  // walkway term from 19 m
+      {1200, 40, 1, 12, 9600.334044818384}, // heavy legs, three trestles
+  };
+  for (const Case& c : cases) EXPECT_NEAR(beltSteelKg(belt(c.w, c.L, c.ay, c.by)), c.kg, 1e-6) << c.w << "/" << c.L;
+}
+
+TEST(SteelSchedule, EmptySchemeStillListsTheBeltRow) {
+  scheme::Scheme s;
+  layout::Layout y;
+  std::vector<belts::BeltSegment> B;
+  const SteelRecord T = steelSchedule(s, y, B);
+  ASSERT_EQ(T.rows.size(), 1u);
+  EXPECT_EQ(T.rows[0].name, "皮带机架、支腿、走台");
+  EXPECT_EQ(T.rows[0].spec, "0 条");
+  EXPECT_EQ(T.rows[0].t, 0);
+  EXPECT_EQ(T.total, 0);
+}
+
+TEST(SteelSchedule, RowsPerStationKindAndBeltShares) {
+  scheme::Scheme s;
+  s.steps.resize(3);
+  s.steps[0].m = "料仓";
+  s.steps[1].m = "洗砂机";
+  s.steps[2].m = "移动站";
+  layout::Layout y;
+  y.geo.resize(3);
+  y.geo[0].shape = layout::Shape::Bin;
+  y.geo[0].lx = y.geo[0].lz = 4;
+  y.geo[0].ym = 4.2;
+  y.geo[0].yt = 8;
+  y.geo[1].shape = layout::Shape::Washer;
+  y.geo[1].n = 2;
+  y.geo[2].shape = layout::Shape::MobileCrusher;
+  std::vector<belts::BeltSegment> B{belt(800, 18, 1, 5), belt(800, 19, 1, 5)};
+  const SteelRecord T = steelSchedule(s, y, B);
+  ASSERT_EQ(T.rows.size(), 3u);
+  EXPECT_EQ(T.rows[0].spec, "2 条");
+  EXPECT_NEAR(T.rows[0].t, (2621.382949617609 + 3626.5837801519206) / 1000, 1e-9);
+  EXPECT_NEAR(B[0].steel + B[1].steel, T.rows[0].t, 1e-12);
+  EXPECT_EQ(T.rows[1].name, "料仓 仓体及支架");
+  EXPECT_EQ(T.rows[1].spec, "4.0 × 4.0 × 3.8 m");
+  EXPECT_NEAR(T.rows[1].t, 14.018948, 1e-9);
+  EXPECT_EQ(T.rows[2].name, "洗砂机 支架");
+  EXPECT_EQ(T.rows[2].spec, "2 台");
+  EXPECT_DOUBLE_EQ(T.rows[2].t, 4.4);
+  double sum = 0;
+  for (const SteelRow& r : T.rows) sum += r.t;
+  EXPECT_DOUBLE_EQ(T.total, sum);
+}
+
+}  // namespace
+}  // namespace vude::plant

@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vude::host {
+
+// Name used when nothing is left of the asked-for name.
+inline constexpr const char* kFallbackExportName = "导出文件";
+
+// The asked-for file name made safe to create inside the export folder: path
+// separators, characters no file name may hold (\ / : * ? " < > |), control
+// characters and broken UTF-8 are removed (not replaced), white space is
+// trimmed at both ends; an empty or dots-only result becomes 导出文件.
+std::string cleanExportName(std::string_view asked);
+
+struct NameParts {
+  std::string base;
+  std::string extension;  // from the last "." on, "" when there is none
+};
+NameParts splitExportName(const std::string& name);
+
+// The first of name, "base (2).ext", "base (3).ext", ... at which nothing
+// exists in `folder`.
+std::filesystem::path freeExportPath(const std::filesystem::path& folder, const std::string& name);
+
+}  // namespace vude::host

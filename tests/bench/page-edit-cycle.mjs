@@ -1,0 +1,56 @@
+// Times one edit cycle of the page in headless Chromium against the real host:
+// evaluate the plant, re-render the step cards and the summary (`recompute`).
+//   node tests/bench/page-edit-cycle.mjs [runs]
+// Prints the median and the 90th percentile for the second ready-made scheme
+// and for a generated 40-step plant.
+import { startHost, launchBrowser, openShell } from '../e2e/harness.mjs';
+
+const runs = Number(process.argv[2]) || 60;
+
+// A long plant made with the page's own editing operation: primary pair, then
+// screens and cones in turn, each appended where the flow connects it.
+const MODELS_40 = ['feeder', 'jaw', ...Array.from({ length: 38 }, (_, k) => (k % 2 ? 'cone' : 'screen'))];
+
+async function measure(page, setup, label) {
+  const r = await page.evaluate(async ({ setup, runs, kinds }) => {
+    const { call } = await import('/shell/core.js');
+    const shell = await import('/shell/state.js');
+    let scheme;
+    if (setup === 'preset') {
+      scheme = call('buildPreset', { i: 1 });
+    } else {
+      const all = call('allModels', {});
+      const first = (kind) => all.find((rec) => rec.kind === kind).m;
+      scheme = call('newScheme', {});
+      scheme.tph = 600;
+      for (const kind of kinds) scheme = call('addStep', { scheme, m: first(kind) }).scheme;
+    }
+    shell.loadScheme(scheme);
+    const times = [];
+    for (let k = 0; k < runs; k++) {
+      shell.state.scheme.tph = k % 2 ? 600 : 610;
+      const t0 = performance.now();
+      shell.recompute();
+      times.push(performance.now() - t0);
+    }
+    times.sort((a, b) => a - b);
+    return {
+      steps: shell.state.scheme.steps.length,
+      cards: document.querySelectorAll('#steps > *').length,
+      median: times[Math.floor(times.length / 2)],
+      p90: times[Math.floor(times.length * 0.9)],
+    };
+  }, { setup, runs, kinds: MODELS_40 });
+  console.log(`${label}: ${r.steps} steps, ${r.cards} cards — median ${r.median.toFixed(2)} ms, p90 ${r.p90.toFixed(2)} ms (${runs} runs)`);
+}
+
+const host = await startHost();
+const browser = await launchBrowser();
+try {
+  const { page } = await openShell(browser, host);
+  await measure(page, 'preset', 'preset 2');
+  await measure(page, 'generated', 'generated plant');
+} finally {
+  await browser.close();
+  await host.stop();
+}

@@ -1,0 +1,100 @@
+// Start-up of the real program: single instance, the uninstall switch, the
+// no-desktop start, and the window as a browser process.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { startHost, tempHome } from './harness.mjs';
+import { fakeProgram, readLines, request, run, sleep, waitFor } from './host-client.mjs';
+
+const ADDRESS = /http:\/\/127\.0\.0\.1:(\d+)\/index\.html/;
+
+test('a second instance waits for the first, then ends silently or goes on', async (t) => {
+  const first = await startHost();
+  t.after(() => first.stop());
+
+  // The first keeps running: the second gives up after about 10 s, showing nothing.
+  const started = Date.now();
+  const waiter = run(['--serve'], { home: first.home });
+  assert.deepEqual(await waiter.exited, { code: 0, signal: null });
+  const waited = Date.now() - started;
+  assert.ok(waited > 9000 && waited < 14000, `waited ${waited} ms`);
+  assert.equal(waiter.stdout + waiter.stderr, '');
+
+  // A start made while the first is still there goes on as soon as it ends.
+  const next = run(['--serve'], { home: first.home });
+  t.after(() => next.kill());
+  await sleep(1000);
+  assert.equal(next.stdout, '', 'still waiting');
+  await first.stop();
+  const url = await waitFor(() => next.stdout.match(ADDRESS), 3000, 'the next instance');
+  assert.equal((await request({ port: Number(url[1]) }, { path: '/vude/info' })).status, 200);
+});
+
+test('--uninstall at any position ends at once; other letter case does not', async (t) => {
+  const home = tempHome();
+  for (const args of [['--uninstall'], ['--serve', '--uninstall'], ['--installed', '--uninstall', '--x']]) {
+    const r = run(args, { home });
+    assert.deepEqual(await r.exited, { code: 0, signal: null }, args.join(' '));
+    assert.equal(r.stdout, '', args.join(' '));
+  }
+  const other = run(['--serve', '--UNINSTALL', '--updated'], { home });
+  t.after(() => other.kill());
+  await waitFor(() => ADDRESS.test(other.stdout), 5000, 'the address');
+});
+
+test('without a desktop a plain start serves and says so', async (t) => {
+  const r = run([]);
+  t.after(() => r.kill());
+  await waitFor(() => ADDRESS.test(r.stdout), 5000, 'the address');
+  const lines = r.stdout.trim().split('\n');
+  assert.equal(lines.length, 2);
+  assert.match(lines[0], /没有图形界面/);
+  assert.match(lines[1], ADDRESS);
+  assert.deepEqual(await r.kill('SIGINT'), { code: 0, signal: null });
+});
+
+test('the window is a browser in app mode; its end ends the program', async (t) => {
+  const home = tempHome();
+  const log = path.join(home, 'browser-args.txt');
+  const pidFile = path.join(home, 'browser.pid');
+  // Stays until told to end; reports its pid so the test can see it go.
+  const browser = fakeProgram(home, 'browser', log, `echo $$ > '${pidFile}'\ntrap 'exit 0' TERM\nwhile :; do sleep 0.1; done`);
+  const r = run([], { home, env: { DISPLAY: ':97', VUDE_BROWSER: browser } });
+  t.after(() => r.kill('SIGKILL'));
+  await waitFor(() => fs.existsSync(pidFile) && readLines(log).length > 0, 5000, 'the browser');
+  const args = readLines(log);
+  const app = args.find((a) => a.startsWith('--app='));
+  assert.match(app, /^--app=http:\/\/127\.0\.0\.1:\d+\/index\.html$/);
+  assert.ok(args.includes('--user-data-dir=' + path.join(home, '.local', 'share', 'KORVANTO Vude', 'wv2')));
+  assert.ok(args.includes('--window-size=1440,900'));
+  assert.ok(fs.statSync(path.join(home, '.local', 'share', 'KORVANTO Vude', 'wv2')).isDirectory());
+  const port = Number(app.match(/:(\d+)\//)[1]);
+  assert.equal((await request({ port }, { path: '/', token: null })).status, 200, 'the page is served');
+  assert.equal(r.stdout, '', 'a window start prints nothing');
+
+  // Ending the program closes the browser with it.
+  const browserPid = Number(fs.readFileSync(pidFile, 'utf8'));
+  assert.deepEqual(await r.kill('SIGTERM'), { code: 0, signal: null });
+  await waitFor(() => { try { process.kill(browserPid, 0); return false; } catch { return true; } }, 3000, 'the browser to end');
+
+  // The browser ending by itself (the user closed the window) ends the program.
+  const quick = fakeProgram(home, 'quick-browser', path.join(home, 'quick.txt'), 'sleep 0.3');
+  const q = run([], { home, env: { DISPLAY: ':97', VUDE_BROWSER: quick } });
+  t.after(() => q.kill('SIGKILL'));
+  assert.deepEqual(await q.exited, { code: 0, signal: null });
+  assert.equal(readLines(path.join(home, 'quick.txt')).filter((a) => a.startsWith('--app=')).length, 1);
+});
+
+test('no browser: the message, and Cancel (no dialog to answer) opens nothing', async () => {
+  const home = tempHome();
+  const opened = path.join(home, 'opened.txt');
+  const opener = fakeProgram(home, 'opener', opened);
+  const r = run([], { home, env: { DISPLAY: ':97', VUDE_BROWSER: path.join(home, 'no-such-browser'), VUDE_OPENER: opener } });
+  assert.deepEqual(await r.exited, { code: 0, signal: null });
+  assert.match(r.stderr, /^KORVANTO Vude 2027\.1：这台电脑缺少 Chromium 系列浏览器/);
+  assert.match(r.stderr, /点“确定”打开官网下载安装，装好后再打开本软件。/);
+  await sleep(300);
+  assert.deepEqual(readLines(opened), []);
+});

@@ -1,0 +1,114 @@
+// The page frame: outside links through the host, dialog behaviour, the
+// column layout on wide and narrow windows, and the plan view on the stage.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+
+import { startHost, launchBrowser, openShell, missingCoreFunctions } from './harness.mjs';
+
+const missing = missingCoreFunctions(['buildPreset', 'evaluatePlant']);
+
+test('the page frame', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page } = await openShell(browser, host);
+
+  await t.test('outside links go to the host and the page stays where it is', async () => {
+    const opened = [];
+    await page.route('**/vude/open?*', (route) => {
+      opened.push({ u: new URL(route.request().url()).searchParams.get('u'), guard: route.request().headers()['x-vude'] });
+      route.fulfill({ status: 200, contentType: 'application/json', body: '{"ok":1}' });
+    });
+    const url = page.url();
+    await page.click('#bP');
+    await page.click('#brand');
+    await page.evaluate(() => {
+      const own = document.createElement('a');
+      own.id = 'own'; own.href = '#here'; own.textContent = '本页';
+      const tagged = document.createElement('span');
+      tagged.id = 'tagged'; tagged.dataset.u = 'http://example.com/说明?a=1&b=2'; tagged.innerHTML = '<b id="inner">说明</b>';
+      document.getElementById('sum').append(own, tagged);
+    });
+    await page.click('#own');
+    await page.click('#inner');
+    await page.waitForTimeout(200);
+    assert.deepEqual(opened.map((o) => o.u), [
+      'https://www.korvanto.com/zh/#contact',
+      'https://www.korvanto.com/',
+      'http://example.com/说明?a=1&b=2',
+    ]);
+    assert.ok(opened.every((o) => o.guard === '1'));
+    assert.equal(page.url(), url + '#here', 'only the page\'s own link navigated, within the page');
+  });
+
+  await t.test('dialogs close by their close control, the backdrop and Escape, but not during a video', async () => {
+    const isOpen = (id) => page.evaluate((i) => document.getElementById(i).open, id);
+    const show = (id) => page.evaluate((i) => document.getElementById(i).showModal(), id);
+    for (const id of ['dV', 'dQ', 'dE', 'dS', 'dN']) {
+      await show(id);
+      assert.equal(await page.textContent(`#${id} [data-close]`), '关闭');
+      await page.click(`#${id} [data-close]`);
+      assert.equal(await isOpen(id), false, id + ' close control');
+      await show(id);
+      await page.mouse.click(4, 300);
+      assert.equal(await isOpen(id), false, id + ' backdrop');
+      await show(id);
+      await page.keyboard.press('Escape');
+      assert.equal(await isOpen(id), false, id + ' Escape');
+    }
+    await page.evaluate(async () => { (await import('/shell/state.js')).state.video = true; });
+    await show('dV');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    await page.mouse.click(4, 300);
+    assert.equal(await isOpen('dV'), true, 'the video dialog stays while a video is made');
+    await page.click('#dV [data-close]');
+    assert.equal(await isOpen('dV'), false);
+    await page.evaluate(async () => { (await import('/shell/state.js')).state.video = false; });
+  });
+
+  await t.test('wide windows show three columns of fixed side widths', async () => {
+    const box = (sel) => page.$eval(sel, (e) => { const r = e.getBoundingClientRect(); return { w: r.width, h: r.height, x: r.x, vis: getComputedStyle(e).display !== 'none' }; });
+    const [lib, mid, flow, tabs, main] = await Promise.all(['#lib', '#mid', '#flow', '#tabs', '#main'].map(box));
+    assert.equal(lib.w, 292);
+    assert.equal(flow.w, 372);
+    assert.equal(mid.w, 1440 - 292 - 372);
+    assert.equal(tabs.vis, false);
+    assert.equal(main.h, 900 - 64);
+  });
+
+  await t.test('narrow windows stack the stage, the tabs and one chosen column', async () => {
+    await page.setViewportSize({ width: 1000, height: 800 });
+    const layout = () => page.evaluate(() => {
+      const vis = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+      const top = (id) => document.getElementById(id).getBoundingClientRect().top;
+      return {
+        lib: vis('lib'), flow: vis('flow'), tabs: vis('tabs'),
+        order: top('stage') < top('tabs'),
+        stageH: document.getElementById('stage').getBoundingClientRect().height,
+        pressed: [...document.querySelectorAll('#tabs button')].map((b) => b.getAttribute('aria-pressed')),
+      };
+    });
+    let l = await layout();
+    assert.deepEqual(l, { lib: false, flow: true, tabs: true, order: true, stageH: 448, pressed: ['true', 'false'] });
+    await page.click('#tabs [data-tab=lib]');
+    l = await layout();
+    assert.deepEqual([l.lib, l.flow, l.pressed], [true, false, ['false', 'true']]);
+    await page.setViewportSize({ width: 1000, height: 400 });
+    assert.equal((await layout()).stageH, 280, 'the stage is never lower than 280 px');
+    await page.click('#tabs [data-tab=flow]');
+    await page.setViewportSize({ width: 1440, height: 900 });
+  });
+
+  await t.test('the stage draws the plant from above', { skip: missing.length ? 'core lacks ' + missing.join(', ') : false }, async () => {
+    const drawn = await page.evaluate(() => {
+      const c = document.getElementById('plan');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const colours = new Set();
+      for (let k = 0; k < d.length; k += 4 * 97) colours.add((d[k] << 16) | (d[k + 1] << 8) | d[k + 2]);
+      return { shown: getComputedStyle(c).display !== 'none', colours: colours.size };
+    });
+    assert.equal(drawn.shown, true);
+    assert.ok(drawn.colours > 8, 'more than the background is drawn');
+  });
+});

@@ -1,0 +1,194 @@
+// The page shell against the real host: start-up, the edit cycle with undo,
+// header normalisation, the draft on disk, and unreadable data files.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+  startHost, launchBrowser, openShell, tempHome, dataFile, exportDir, eventually, missingCoreFunctions,
+} from './harness.mjs';
+
+const NEEDED = ['buildPreset', 'evaluatePlant', 'isValidScheme', 'mergeUserProducts', 'sizeRangeLabel'];
+const missing = missingCoreFunctions(NEEDED);
+const skip = missing.length ? 'the core does not answer ' + missing.join(', ') + ' yet' : false;
+
+// Page-side helpers, run inside the page.
+const shellState = (page) => page.evaluate(async () => {
+  const m = await import('/shell/state.js');
+  return { scheme: m.state.scheme, depth: m.undoDepth(), undoEnabled: !document.getElementById('vU').disabled };
+});
+
+function homeWithData(text) {
+  const home = tempHome();
+  fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
+  fs.writeFileSync(dataFile(home), text);
+  return home;
+}
+
+const readJson = (file) => { try { return JSON.parse(fs.readFileSync(file, 'utf8')); } catch { return null; } };
+
+test('first run, the edit cycle and undo', { skip }, async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openShell(browser, host);
+
+  await t.test('a first run shows the first ready-made scheme with undo disabled', async () => {
+    const s = await shellState(page);
+    const preset = await page.evaluate(async () => (await import('/shell/core.js')).call('buildPreset', { i: 0 }));
+    assert.equal(s.scheme.name, preset.name);
+    assert.deepEqual(s.scheme.steps.map((x) => x.m), preset.steps.map((x) => x.m));
+    assert.equal(s.depth, 1);
+    assert.equal(s.undoEnabled, false);
+    assert.equal(await page.inputValue('#nm'), preset.name);
+    assert.equal(await page.inputValue('#tph'), String(preset.tph));
+  });
+
+  await t.test('the summary shows machines, power, belts, steel and products of the evaluation', async () => {
+    const want = await page.evaluate(async () => {
+      const { call } = await import('/shell/core.js');
+      const { state } = await import('/shell/state.js');
+      const { formatInt } = await import('/shell/text.js');
+      const ev = call('evaluatePlant', { scheme: state.scheme });
+      const prods = ev.Y.piles.filter((p) => p.pr).map((p) => p.pr)
+        .sort((a, b) => b.lo - a.lo).map((pr) => (pr.name || call('sizeRangeLabel', { product: pr })) + ' ' + formatInt(pr.q) + ' 吨/时');
+      return {
+        cells: [`${ev.n} 台`, `${formatInt(ev.kw + ev.bkw)} kW`,
+          `${ev.Y.B.length} 条 ${ev.Y.B.reduce((s, b) => s + b.L, 0)} 米`, `${Math.round(ev.T.total)} 吨`],
+        prods,
+      };
+    });
+    const cells = await page.$$eval('#sum .cell .v', (els) => els.map((e) => e.textContent));
+    const labels = await page.$$eval('#sum .cell .k', (els) => els.map((e) => e.textContent));
+    assert.deepEqual(labels, ['主机', '总功率', '皮带机', '钢结构']);
+    assert.deepEqual(cells, want.cells);
+    assert.ok(want.prods.length > 0, 'preset 1 makes products');
+    const prods = await page.$$eval('#prods .pr', (els) => els.map((e) => e.textContent));
+    assert.deepEqual(prods, want.prods);
+  });
+
+  await t.test('header inputs are normalised when committed', async () => {
+    const cases = [
+      ['#tph', '0', '100', 'tph', 100],
+      ['#tph', '8000', '5000', 'tph', 5000],
+      ['#tph', '3', '5', 'tph', 5],
+      ['#tph', '', '100', 'tph', 100],
+      ['#top', '0', '600', 'top', 600],
+      ['#top', '5000', '2000', 'top', 2000],
+      ['#nm', '   ', '破碎筛分生产线', 'name', '破碎筛分生产线'],
+      ['#rock', '  石灰石 ', '石灰石', 'rock', '石灰石'],
+    ];
+    for (const [sel, typed, shown, member, stored] of cases) {
+      await page.fill(sel, typed);
+      await page.press(sel, 'Tab');
+      assert.equal(await page.inputValue(sel), shown, `${sel} ${typed}`);
+      assert.equal((await shellState(page)).scheme[member], stored, `${sel} ${typed}`);
+    }
+  });
+
+  await t.test('an unchanged value adds no undo entry; undo steps back through the edits', async () => {
+    await page.fill('#tph', '300');
+    await page.press('#tph', 'Tab');
+    const before = await shellState(page);
+    assert.equal(before.undoEnabled, true);
+    await page.fill('#tph', '300');
+    await page.press('#tph', 'Tab');
+    assert.equal((await shellState(page)).depth, before.depth);
+
+    await page.fill('#tph', '450');
+    await page.press('#tph', 'Tab');
+    await page.click('#vU');
+    assert.equal(await page.inputValue('#tph'), '300');
+    assert.equal((await shellState(page)).scheme.tph, 300);
+    await eventually(async () => (await page.textContent('#hint')) === '已撤销上一步');
+  });
+
+  await t.test('Ctrl+Z undoes, except while typing in a field or with a dialog open', async () => {
+    await page.fill('#tph', '520');
+    await page.press('#tph', 'Tab');
+    const depth = (await shellState(page)).depth;
+
+    const name = await page.inputValue('#nm');
+    await page.click('#nm');
+    await page.press('#nm', 'End');
+    await page.keyboard.type('改');
+    await page.keyboard.press('Control+z');
+    let s = await shellState(page);
+    assert.equal(s.depth, depth, 'Ctrl+Z in the name field leaves the undo stack alone');
+    assert.equal(s.scheme.tph, 520);
+
+    await page.evaluate(() => document.getElementById('dS').showModal());
+    await page.evaluate(() => document.activeElement?.blur());
+    await page.keyboard.press('Control+z');
+    assert.equal((await shellState(page)).scheme.tph, 520, 'nothing is undone behind a dialog');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.evaluate(() => document.getElementById('dS').open), false);
+
+    await page.fill('#nm', name);
+    await page.click('#sum');
+    await page.keyboard.press('Control+z');
+    s = await shellState(page);
+    assert.equal(s.depth, depth - 1);
+    assert.notEqual(s.scheme.tph, 520);
+  });
+
+  await t.test('the draft is written to the data file and survives a reload', async () => {
+    await page.fill('#nm', '石灰石骨料线 300 吨');
+    await page.press('#nm', 'Tab');
+    const draft = await eventually(() => readJson(dataFile(host.home))?.draft);
+    assert.equal(draft.name, '石灰石骨料线 300 吨');
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.ready);
+    assert.equal(await page.inputValue('#nm'), '石灰石骨料线 300 吨');
+    const s = await shellState(page);
+    assert.equal(s.depth, 1, 'a reload starts a fresh undo stack');
+    assert.equal(s.undoEnabled, false);
+  });
+
+  assert.deepEqual(errors, []);
+});
+
+test('a stored draft naming an unknown model is not loaded', { skip }, async (t) => {
+  const draft = { name: '旧方案', rock: '玄武岩', tph: 200, top: 600, steps: [{ id: 'a1', m: 'NO-SUCH-9000', n: 1, to: ['P'] }] };
+  const home = homeWithData(JSON.stringify({ draft, keep: { me: [1, 2] } }));
+  const host = await startHost({ home });
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page } = await openShell(browser, host);
+  const s = await shellState(page);
+  const preset = await page.evaluate(async () => (await import('/shell/core.js')).call('buildPreset', { i: 0 }));
+  assert.equal(s.scheme.name, preset.name);
+  const stored = await eventually(() => readJson(dataFile(home))?.draft?.name === preset.name && readJson(dataFile(home)));
+  assert.deepEqual(stored.keep, { me: [1, 2] }, 'unknown keys of the data file are written back');
+});
+
+test('an unreadable data file is kept, copied, and nothing is written until the user knows', { skip }, async (t) => {
+  const broken = '{"schemes":{"c1":{"s":{"name":"客户甲","steps":[]},"t":1,"f":""}},"products":{ oops';
+  const home = homeWithData(broken);
+  const host = await startHost({ home });
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page } = await openShell(browser, host);
+
+  await page.waitForSelector('#dD[open]');
+  const text = await page.textContent('#dDb');
+  assert.match(text, /读不出来/);
+  assert.match(text, /文档\\KORVANTO Vude/);
+  const copies = await eventually(() => fs.readdirSync(exportDir(home)).filter((f) => f.endsWith('.json')));
+  assert.equal(copies.length, 1);
+  assert.equal(fs.readFileSync(path.join(exportDir(home), copies[0]), 'utf8'), broken);
+
+  await page.evaluate(async () => {
+    const m = await import('/shell/state.js');
+    m.state.scheme.tph = 321;
+    m.recompute();
+  });
+  await new Promise((r) => setTimeout(r, 800));
+  assert.equal(fs.readFileSync(dataFile(home), 'utf8'), broken, 'the file is untouched while the notice is open');
+
+  await page.click('#dD [data-close].pri');
+  const written = await eventually(() => readJson(dataFile(home)));
+  assert.ok(written.draft, 'after the notice the page saves again');
+  assert.equal(fs.readFileSync(dataFile(home) + '.bak', 'utf8'), broken, 'the host keeps the old file as .bak');
+});

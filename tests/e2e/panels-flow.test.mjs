@@ -1,0 +1,141 @@
+// The flow panel against the real host: building a flow from the library and
+// tuning it on the cards.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+
+import { startHost, launchBrowser, openPage } from './harness.mjs';
+
+const FEEDER = 'RGV-600×130';
+const JAW = 'JKQ-1200×1500II';
+const CONE = 'QMV-560';
+const SCREEN = '3CSQ-2460';
+const CONE2 = 'CKRB-1321II';
+
+async function ready(page) {
+  await page.waitForFunction(() => document.body.dataset.ready === '1', null, { timeout: 20000 });
+}
+
+// What the cards show, card by card.
+function cards(page) {
+  return page.$$eval('#steps .card', (list) => list.map((c) => ({
+    id: c.dataset.id,
+    m: c.querySelector('select[data-f="m"]').value,
+    n: Number(c.querySelector('.cnt .n').textContent),
+    to: [...c.querySelectorAll('select[data-f="to"]')].map((s) => s.value),
+    outs: [...c.querySelectorAll('select[data-f="to"]')].map((s) => s.getAttribute('aria-label')),
+    mesh: [...c.querySelectorAll('input[data-f="mesh"]')].map((i) => Number(i.value)),
+    load: c.querySelector('.load span').textContent,
+    merge: c.querySelector('select[data-f="merge"]')?.value ?? null,
+    text: c.textContent,
+  })));
+}
+
+const summary = (page) => page.textContent('#sum');
+
+async function add(page, m) {
+  const n = await page.$$eval('#steps .card', (c) => c.length);
+  await page.fill('#q', m);
+  await page.click(`#series button[data-add="${m}"]`);
+  await page.waitForFunction((k) => document.querySelectorAll('#steps .card').length === k, n + 1);
+}
+
+// Types into a card field and commits it, then waits for the cards to be rebuilt.
+async function enter(page, selector, value) {
+  const old = await page.$eval('#steps', (s) => s.firstElementChild);
+  await page.fill(selector, String(value));
+  await page.$eval(selector, (el) => el.dispatchEvent(new Event('change', { bubbles: true })));
+  await page.waitForFunction((o) => document.getElementById('steps').firstElementChild !== o, old);
+}
+
+async function choose(page, selector, value) {
+  await page.selectOption(selector, value);
+}
+
+const card = (id) => `#steps .card[data-id="${id}"]`;
+
+test('a flow built from the library chains itself, and every card control shows', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openPage(browser, host);
+  await ready(page);
+
+  // Start from nothing.
+  while (await page.$('#steps .card')) await page.click('#steps .card button[data-a="del"]');
+  assert.match(await page.textContent('#steps'), /^还没有设备。/);
+
+  for (const m of [FEEDER, JAW, CONE, SCREEN, CONE2]) await add(page, m);
+  let c = await cards(page);
+  assert.deepEqual(c.map((x) => x.m), [FEEDER, JAW, CONE, SCREEN, CONE2]);
+  const [f, j, k, s, k2] = c.map((x) => x.id);
+  assert.deepEqual(c.map((x) => x.to), [[j], [k], [s], [k2, 'P', 'P', 'P'], [s]]);
+  assert.deepEqual(c[3].outs, ['31.5 mm 以上 去哪', '10–31.5 mm 去哪', '5–10 mm 去哪', '5 mm 以下 去哪']);
+  assert.equal(await page.$eval('#steps .card.sel', (e) => e.dataset.id), k2); // the last one added
+  assert.equal(await page.isDisabled(`${card(f)} button[data-a="up"]`), true);
+  assert.equal(await page.isDisabled(`${card(k2)} button[data-a="down"]`), true);
+
+  // "+" and "−": more units, more capacity and more machines in the summary.
+  let sum = await summary(page);
+  await page.click(`${card(j)} button[data-a="plus"]`);
+  c = await cards(page);
+  assert.equal(c[1].n, 2);
+  assert.notEqual(await summary(page), sum);
+  const cap = (text) => Number(text.match(/能做 ([\d,]+)/)[1].replace(/,/g, ''));
+  const jawCap2 = cap(c[1].load);
+  await page.click(`${card(j)} button[data-a="minus"]`);
+  c = await cards(page);
+  assert.equal(c[1].n, 1);
+  assert.ok(Math.abs(cap(c[1].load) * 2 - jawCap2) <= 1);
+  await page.click(`${card(f)} button[data-a="plus"]`); // a feeder stays single
+  assert.equal((await cards(page))[0].n, 1);
+
+  // Setting: limited to the range, capacity follows.
+  sum = await summary(page);
+  const jawCap = cap(c[1].load);
+  await enter(page, `${card(j)} input[data-f="css"]`, 100);
+  assert.equal(await page.inputValue(`${card(j)} input[data-f="css"]`), '150');
+  assert.ok(cap((await cards(page))[1].load) < jawCap);
+  assert.notEqual(await summary(page), sum);
+
+  // Apertures: 0 → 5, 0.2 → 0.5, and kept coarsest first.
+  const mesh = (d) => `${card(s)} input[aria-label="第 ${d} 层筛网"]`;
+  await enter(page, mesh(2), 0);
+  assert.deepEqual((await cards(page))[3].mesh, [31.5, 5, 5]);
+  await enter(page, mesh(3), 0.2);
+  assert.deepEqual((await cards(page))[3].mesh, [31.5, 5, 0.5]);
+  sum = await summary(page);
+  await enter(page, mesh(2), 40);
+  c = await cards(page);
+  assert.deepEqual(c[3].mesh, [40, 31.5, 0.5]);
+  assert.deepEqual(c[3].outs, ['40 mm 以上 去哪', '31.5–40 mm 去哪', '0.5–31.5 mm 去哪', '0.5 mm 以下 去哪']);
+  assert.notEqual(await summary(page), sum);
+
+  // An outlet joined to the next one: one product less.
+  sum = await summary(page);
+  await choose(page, `${card(s)} select[data-j="1"][data-f="to"]`, '+');
+  assert.deepEqual((await cards(page))[3].to, [k2, '+', 'P', 'P']);
+  assert.notEqual(await summary(page), sum);
+
+  // Two cones of one model dropped side by side: the merge question, then the card's selector.
+  await add(page, CONE2);
+  c = await cards(page);
+  const k3 = c[5].id;
+  await page.evaluate(async (pair) => (await import('./flow/panel.js')).openMergePrompt(pair), [k2, k3]);
+  assert.equal(await page.textContent('[role="alertdialog"][aria-label="是否合并"] h4'), `两台 ${CONE2} 挨在一起，要合并吗？`);
+  assert.deepEqual(await page.$$eval('[aria-label="是否合并"] button', (b) => b.map((x) => x.textContent)).then((l) => l[0]), '进料、出料都合并');
+  sum = await summary(page);
+  await page.click('[aria-label="是否合并"] button:has-text("进料、出料都合并")');
+  assert.equal(await page.$('[aria-label="是否合并"]'), null);
+  c = await cards(page);
+  assert.equal(c[4].merge, 'a');
+  assert.match(c[4].text, new RegExp(`和第 6 步 ${CONE2} 共用料仓和出料皮带`));
+  assert.notEqual(await summary(page), sum);
+
+  sum = await summary(page);
+  await choose(page, `${card(k2)} select[data-f="merge"]`, 'i');
+  c = await cards(page);
+  assert.equal(c[4].merge, 'i');
+  assert.match(c[4].text, /共用一个料仓，出料分开/);
+  assert.notEqual(await summary(page), sum);
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,52 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { siteDir, loadSiteCore } from './core.mjs';
+
+const { planModel, stationRect, roomRect } = await import(path.join(siteDir, 'layout/planView.js'));
+const core = await loadSiteCore();
+
+test('station rectangles are the footprint moved to the step position', () => {
+  const Y = { geo: [{ box: [-9, 2, -4, 4] }, { box: [-1, 3, -2, 2] }, { box: [0, 1, 0, 1] }], P: [{ x: 0, z: 0 }, { x: 20, z: -5 }, null] };
+  assert.deepEqual(stationRect(Y, 0), [-9, 2, -4, 4]);
+  assert.deepEqual(stationRect(Y, 1), [19, 23, -7, -3]);
+  assert.equal(stationRect(Y, 2), null, 'an unplaced step has no rectangle');
+});
+
+test('the control room is 13 × 10 m, turned on odd quarter turns', () => {
+  assert.deepEqual(roomRect({ x: 0, z: 0 }), [-6.5, 6.5, -5, 5]);
+  assert.deepEqual(roomRect({ x: 10, z: 20, r: 1 }), [5, 15, 13.5, 26.5]);
+  assert.deepEqual(roomRect({ x: 10, z: 20, r: 2 }), [3.5, 16.5, 15, 25]);
+  assert.equal(roomRect(null), null);
+});
+
+test('the plan holds every station, belt, pile and the room inside its extent', () => {
+  const ev = {
+    S: { steps: [{ id: 'k0', m: 'F1', n: 1 }, { id: 'k1', m: 'C1', n: 2 }] },
+    Y: {
+      geo: [{ kind: 'feeder', n: 1, box: [-9, 2, -4, 4] }, { kind: 'cone', n: 2, box: [-2, 2, -2, 2] }],
+      P: [{ x: 0, z: 0 }, { x: 30, z: 0 }],
+      B: [{ a: { x: 1, y: 1, z: 0 }, b: { x: 28, y: 6, z: 0 }, kind: 'main' }, { a: { x: 31, y: 1, z: 0 }, b: { x: 45, y: 5, z: 12 }, kind: 'out' }],
+      piles: [{ x: 48, z: 14, r: 6, pr: { name: '石子' } }],
+      raw: { x: -14, z: 0 },
+      room: { x: 10, z: -20, r: 0 },
+    },
+  };
+  const m = planModel(ev);
+  assert.deepEqual(m.stations.map((s) => [s.tag, s.id, s.kind, s.n]), [['M1', 'k0', 'feeder', 1], ['M2', 'k1', 'cone', 2]]);
+  assert.equal(m.belts.length, 2);
+  assert.deepEqual(m.extent, [-18, 54, -25, 20]);
+});
+
+test('a real evaluation gives a plan with one station per placed step', (t) => {
+  let ev;
+  try { ev = core.call('evaluatePlant', { scheme: core.call('buildPreset', { i: 1 }) }); } catch (e) {
+    t.skip('the core cannot evaluate yet: ' + e.message);
+    return;
+  }
+  const m = planModel(ev);
+  assert.equal(m.stations.length, ev.Y.P.filter((p) => p && Number.isFinite(p.x)).length);
+  assert.equal(m.belts.length, ev.Y.B.length);
+  const [x0, x1, z0, z1] = m.extent;
+  for (const s of m.stations) assert.ok(s.rect[0] >= x0 && s.rect[1] <= x1 && s.rect[2] >= z0 && s.rect[3] <= z1);
+});

@@ -1,0 +1,28 @@
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { siteDir } from './core.mjs';
+
+const { createUndoStack, UNDO_LIMIT } = await import(path.join(siteDir, 'shell/undoStack.js'));
+
+test('an unchanged snapshot adds no entry', () => {
+  const u = createUndoStack();
+  assert.equal(u.push('a'), true);
+  assert.equal(u.push('a'), false);
+  assert.equal(u.canUndo(), false);
+  u.push('b');
+  assert.equal(u.canUndo(), true);
+  assert.equal(u.back(), 'a');
+  assert.equal(u.back(), null, 'the first state is never dropped');
+  assert.equal(u.size, 1);
+});
+
+test('however many edits, at most 79 steps back and the oldest states are gone', () => {
+  const u = createUndoStack();
+  for (let k = 0; k < 200; k++) u.push('s' + k);
+  assert.equal(u.size, UNDO_LIMIT);
+  const seen = [];
+  for (let t; (t = u.back()) !== null;) seen.push(t);
+  assert.equal(seen.length, UNDO_LIMIT - 1);
+  assert.equal(seen.at(-1), 's120');
+});

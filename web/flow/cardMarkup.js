@@ -1,0 +1,235 @@
+// Markup of the step cards, from the scheme, its evaluation and the per-step
+// facts the core answered (see cardFacts.js). Pure: no page state, no DOM.
+//
+// ctx: { scheme, F, Y, facts[], lookup(model) → record, modelsOfKind(kind) → records,
+//        selected, openTables: Set of step ids, esc, fmt, thumb(record) → url }
+import {
+  EMPTY_FLOW, MERGE_MODES, MERGE_NOTES, ROWS, TURNS, barColour, barPercent, isScreenKind,
+  listSome, loadClass, loadStatus, outletLabel, stepRef, storageMinutes, unitRef,
+} from './cardText.js';
+
+export function cardsHtml(ctx) {
+  const steps = ctx.scheme?.steps ?? [];
+  if (!steps.length) return `<p class="empty">${ctx.esc(EMPTY_FLOW)}</p>`;
+  const idx = new Map(steps.map((s, i) => [s.id, i]));
+  const c = { ...ctx, steps, idx, optionCache: new Map() };
+  return steps.map((_, i) => cardHtml(c, i)).join('');
+}
+
+const attr = (name, on) => (on ? ` ${name}` : '');
+
+function options(esc, list, value) {
+  return list.map(([v, text]) => `<option value="${esc(v)}"${attr('selected', String(v) === String(value))}>${esc(text)}</option>`).join('');
+}
+
+function modelOptions(c, rec) {
+  let html = c.optionCache.get(rec.kind);
+  if (html === undefined) {
+    html = c.modelsOfKind(rec.kind).map((r) => `<option value="${c.esc(r.m)}">${c.esc(r.m)}</option>`).join('');
+    c.optionCache.set(rec.kind, html);
+  }
+  const mark = `<option value="${c.esc(rec.m)}">`;
+  return html.includes(mark) ? html.replace(mark, `<option value="${c.esc(rec.m)}" selected>`)
+    : `<option value="${c.esc(rec.m)}" selected>${c.esc(rec.m)}</option>` + html;
+}
+
+const membersOf = (c, id) => c.steps.filter((s) => s.par === id);
+
+function cardHtml(c, i) {
+  const { esc, fmt } = c;
+  const S = c.steps[i];
+  const rec = c.lookup(S.m) ?? { m: S.m, kind: '' };
+  const L = c.F?.st?.[i] ?? { q: 0, cap: 0, r: 0, warn: [], all: 0, by: 0 };
+  const facts = c.facts[i] ?? {};
+  const last = c.steps.length - 1;
+  const cls = loadClass(L.warn);
+  const parts = [];
+
+  // Head row.
+  const thumb = c.thumb(rec);
+  parts.push(`<div class="ch">`
+    + `<span class="thumb">${thumb ? `<img src="${esc(thumb)}" alt="" loading="lazy">` : ''}<b class="tag">M${i + 1}</b></span>`
+    + `<div class="cht"><input class="ti" data-f="title" aria-label="工序名称" maxlength="10" value="${esc(facts.title ?? S.title ?? '')}">`
+    + `<select class="mo" data-f="m" aria-label="型号">${modelOptions(c, rec)}</select></div>`
+    + `<div class="tools"><button type="button" data-a="up" title="往前移" aria-label="往前移"${attr('disabled', i === 0)}>↑</button>`
+    + `<button type="button" data-a="down" title="往后移" aria-label="往后移"${attr('disabled', i === last)}>↓</button>`
+    + `<button type="button" data-a="del" title="删除" aria-label="删除">✕</button></div></div>`);
+
+  // Load row and bar.
+  const pct = barPercent(L.r);
+  parts.push(`<div class="load${cls ? ' ' + cls : ''}"><span>要处理 ${fmt(L.q)}，能做 ${fmt(L.cap)} 吨/时</span>`
+    + `<b class="st">${loadStatus(L)}</b>`
+    + `<span class="bar"><i style="width:${pct}%;background:${barColour(cls)}"></i></span></div>`);
+
+  for (const [level, text] of L.warn ?? []) parts.push(`<p class="warn ${esc(level)}">${esc(text)}</p>`);
+
+  if (rec.kind === 'mbin' && L.q > 0 && rec.vol)
+    parts.push(`<p class="note">装满能存约 ${storageMinutes(rec.vol, L.q)} 分钟的料，仓底配振动喂料机</p>`);
+  if (L.by > 0.02) parts.push(`<p class="note">棒条先筛走约 ${fmt(L.all * L.by)} 吨细料，不进破碎机</p>`);
+
+  parts.push(`<div class="row cnt"><span class="lb">台数</span>`
+    + `<button type="button" data-a="minus" aria-label="减一台">−</button><b class="n">${esc(S.n)}</b>`
+    + `<button type="button" data-a="plus" aria-label="加一台">+</button></div>`);
+
+  parts.push(configHtml(c, S, rec, facts));
+  for (let j = 0; j < (S.to?.length ?? 0); j++) parts.push(outletHtml(c, i, S, rec, facts, j));
+  parts.push(mergeHtml(c, i, S, rec, facts));
+  parts.push(multiMergeHtml(c, i, S, facts));
+  parts.push(directionHtml(c, i, S, rec, facts));
+
+  const sel = c.selected === S.id ? ' sel' : '';
+  return `<article class="card${sel}" data-id="${esc(S.id)}">${parts.join('')}</article>`;
+}
+
+function configHtml(c, S, rec, facts) {
+  const { esc } = c;
+  let h = '';
+  if (Array.isArray(rec.ch) && rec.ch.length > 1)
+    h += `<label class="row"><span class="lb">腔型（最大进料）</span><select data-f="ch">`
+      + options(esc, rec.ch.map((ch, k) => [k, `${ch.n}，${ch.f} mm`]), S.ch ?? 0) + `</select></label>`;
+  const range = facts.range;
+  if (range) {
+    const word = rec.kind === 'impact' ? '出料粒度' : '排料口';
+    h += `<label class="row"><span class="lb">${word} ${range[0]}–${range[1]} mm</span>`
+      + `<input type="number" data-f="css" min="${range[0]}" max="${range[1]}" step="any" value="${esc(S.css ?? '')}"></label>`;
+  }
+  if (Array.isArray(rec.po) && rec.po.length > 1)
+    h += `<label class="row"><span class="lb">电机</span><select data-f="po">`
+      + options(esc, rec.po.map((o, k) => [k, `${o[0]} kW，${o[1]}–${o[2]} 吨`]), S.po ?? 0) + `</select></label>`;
+  if (rec.kind === 'vsi')
+    h += `<label class="row"><span class="lb">用来</span><select data-f="use">`
+      + options(esc, [['整形', '整形'], ['制砂', '制砂']], S.use ?? rec.use) + `</select></label>`;
+  if (isScreenKind(rec.kind) && Array.isArray(S.mesh))
+    h += `<div class="row mesh"><span class="lb">筛网 mm</span>`
+      + S.mesh.map((a, d) => `<input type="number" data-f="mesh" data-j="${d}" aria-label="第 ${d + 1} 层筛网" min="0.5" step="any" value="${esc(a)}">`).join('')
+      + `</div>`;
+  return h;
+}
+
+function outletHtml(c, i, S, rec, facts, j) {
+  const { esc } = c;
+  const label = outletLabel(rec.kind, S.mesh, j);
+  const screen = isScreenKind(rec.kind);
+  const lastOut = S.to.length - 1;
+  const target = S.to[j];
+  const list = [['P', '出成品，到料堆']];
+  if (screen && j < lastOut) list.push(['+', '和下面一层合在一起']);
+  c.steps.forEach((X, k) => {
+    if (k === i) return;
+    if (k === 0 && c.lookup(X.m)?.kind === 'feeder') return;
+    list.push([X.id, stepRef(k, X.m)]);
+  });
+  if (!list.some(([v]) => v === target)) list.push([target, '（这一步已经没有了）']);
+  let h = `<label class="row out"><span class="lb">${esc(label)}</span>`
+    + `<select data-f="to" data-j="${j}" aria-label="${esc(label)} 去哪">${options(esc, list, target)}</select></label>`;
+
+  const ti = c.idx.get(target);
+  const T = ti === undefined ? null : c.steps[ti];
+  const isBin = (step) => c.lookup(step.m)?.kind === 'mbin';
+  if (T && !S.par && !isBin(S) && !isBin(T) && !(i === 0 && c.Y?.prim))
+    h += `<div class="sub"><button type="button" class="lk" data-a="bin" data-j="${j}">中间加一个料仓</button></div>`;
+
+  // Belt sharing with other machines' outlets into the same step.
+  const same = facts.same?.[j] ?? [];
+  const shared = S.sh?.[j] != null && S.sh[j] !== 0 && S.sh[j] === target;
+  const feederFirst = i === 0 && rec.kind === 'feeder';
+  if (S.to.length > 1 && same.length && !feederFirst && (!shared || same.some((x) => x.on))) {
+    const partnerIdx = [];
+    for (const x of same) {
+      if (shared && !x.on) continue;
+      const k = c.idx.get(x.X);
+      if (k !== undefined && !partnerIdx.includes(k)) partnerIdx.push(k);
+    }
+    const names = listSome(partnerIdx.map((k) => stepRef(k, c.steps[k].m)));
+    h += `<label class="sub chk"><input type="checkbox" data-f="share" data-j="${j}"${attr('checked', shared)}> 和${esc(names)} 共用皮带</label>`;
+    if (shared) {
+      const rec2 = (c.Y?.shared ?? []).find((b) => b.t === ti && (b.mem ?? []).includes(i));
+      if (rec2) h += `<p class="note sm">${rec2.full ? '出料落到同一条皮带' : '没对齐，只共用后半段。用“挪设备和料堆”把它们摆成一排，就能整条共用'}</p>`;
+    }
+  }
+
+  // Part of a deck's output sent the way of the top deck.
+  if (screen && j > 0 && j < lastOut && S.to[0] !== 'P' && S.to[0] !== '+' && target !== S.to[0])
+    h += `<label class="sub split">其中 <input type="number" data-f="split" data-j="${j}" min="0" max="100" step="5" value="${esc(S.split?.[j] ?? 0)}"> % 改走最上层的去向</label>`;
+  return h;
+}
+
+// The one partner the "合并" selector is about, or -1.
+export function mergePartner(c, i, facts) {
+  const S = c.steps[i];
+  if (S.par) return c.idx.get(S.par) ?? -1;
+  const members = membersOf(c, S.id);
+  if (members.length) return c.idx.get(members[0].id);
+  const rec = c.lookup(S.m);
+  if (rec && isScreenKind(rec.kind)) return -1;
+  return facts.nbrs?.length ? facts.nbrs[0] : -1;
+}
+
+function mergeHtml(c, i, S, rec, facts) {
+  const p = mergePartner(c, i, facts);
+  if (p < 0) return '';
+  const P = c.steps[p];
+  let mode = 'n';
+  const member = S.par === P.id ? S : P.par === S.id ? P : null;
+  if (member) mode = member.sep ? 'i' : 'a';
+  else if ((facts.partners ?? []).includes(P.id)) mode = 'o';
+  const members = membersOf(c, S.id);
+  const who = !S.par && members.length
+    ? members.map((m) => stepRef(c.idx.get(m.id), m.m)).join('、')
+    : stepRef(p, P.m);
+  return `<label class="row"><span class="lb">合并</span><select data-f="merge" data-p="${c.esc(P.id)}" aria-label="合并">`
+    + options(c.esc, MERGE_MODES, mode) + `</select></label>`
+    + `<p class="note">和${c.esc(who)}${MERGE_NOTES[mode]}</p>`;
+}
+
+function multiMergeHtml(c, i, S, facts) {
+  const rows = facts.cands ?? [];
+  if (!rows.length) return '';
+  const { esc } = c;
+  const feedOn = [];
+  const outOn = [];
+  for (const r of rows) {
+    const tag = `M${r.k + 1}`;
+    if (r.feed?.on && !feedOn.includes(tag)) feedOn.push(tag);
+    if (r.out?.on && !outOn.includes(tag)) outOn.push(tag);
+  }
+  const summary = [feedOn.length ? `进料和 ${feedOn.join('、')}` : '', outOn.length ? `出料和 ${outOn.join('、')}` : '']
+    .filter(Boolean).join('；') || '前面、后面的都能选';
+  const row = (r) => {
+    const X = c.steps[r.k];
+    const name = unitRef(r.k, X.m);
+    const recX = c.lookup(X.m);
+    const outName = r.scr ? ' ' + outletLabel(recX?.kind, X.mesh, r.j) : '';
+    const why = !r.out?.ok && r.out?.why ? `<small class="why">${esc(r.out.why)}</small>` : '';
+    const cell = (kind, cell) => (cell?.ok
+      ? `<input type="checkbox" data-f="mm" data-k="${kind}" data-x="${esc(X.id)}" data-j="${r.j ?? -1}"${attr('checked', cell.on)} aria-label="${kind === 'i' ? '进料' : '出料'}和 ${esc(name)} 合并">`
+      : '–');
+    return `<tr><td>${esc(name)}${esc(outName)}${why}</td><td>${cell('i', r.feed)}</td><td>${cell('o', r.out)}</td></tr>`;
+  };
+  const group = (title, list) => (list.length ? `<tr class="grp"><th colspan="3">${title}</th></tr>` + list.map(row).join('') : '');
+  let h = `<details class="mm" data-id="${esc(S.id)}"${attr('open', c.openTables?.has(S.id))}>`
+    + `<summary>选多台合并 <small>${esc(summary)}</small></summary>`
+    + `<table><thead><tr><th>设备</th><th>进料</th><th>出料</th></tr></thead><tbody>`
+    + group('前面的设备', rows.filter((r) => !r.after)) + group('后面的设备', rows.filter((r) => r.after))
+    + `</tbody></table>`;
+  if (outOn.length) {
+    const rec = (c.Y?.shared ?? []).find((b) => (b.mem ?? []).includes(i));
+    if (rec && !rec.full) h += `<p class="note sm">没对齐，先各走一段再并到一条。摆成一排就能整条共用</p>`;
+  }
+  return h + `</details>`;
+}
+
+function directionHtml(c, i, S, rec, facts) {
+  if (rec.kind === 'feeder' || (i === 1 && c.Y?.prim)) return '';
+  const { esc } = c;
+  let h = `<label class="row"><span class="lb">机器方向</span><select data-f="r">`
+    + options(esc, TURNS.map((t, k) => [k, t]), S.r ?? 0) + `</select></label>`;
+  if (facts.grouped) {
+    const head = S.par ? c.steps[c.idx.get(S.par)] ?? S : S;
+    h += `<label class="row"><span class="lb">排列</span><select data-f="d">`
+      + options(esc, ROWS.map((t, k) => [k, t]), head.d ?? 0) + `</select></label>`;
+  }
+  if (S.par || membersOf(c, S.id).length)
+    h += `<div class="sub"><button type="button" class="lk" data-a="swap">对调位置</button></div>`;
+  return `<div class="dir">${h}</div>`;
+}

@@ -1,0 +1,250 @@
+// The flow panel: the list of step cards in "搭流程" and every control on them.
+// `wire()` once at start (the page shell does it); the edit cycle calls `renderCards`.
+import { call } from '../shell/core.js';
+import {
+  state, hooks, recompute, notify, escapeHtml, formatInt, applyScheme, registerRender,
+} from '../shell/state.js';
+import { lookup, modelsOfKind } from '../catalog/catalogCache.js';
+import { thumbUrl } from '../catalog/kinds.js';
+import { cardsHtml } from './cardMarkup.js';
+import { cardFacts } from './cardFacts.js';
+import {
+  apertureValue, clampSetting, isSingleUnitKind, maxUnits, splitValue, unitRef,
+} from './cardText.js';
+import { runEdit, stepById, indexOfStep } from './edits.js';
+import { openMergePrompt } from './mergePrompt.js';
+
+const openTables = new Set(); // step ids whose "选多台合并" is open
+let facts = [];
+
+const list = () => document.getElementById('steps');
+const positions = () => state.evaluation?.Y?.P ?? [];
+
+export function renderCards() {
+  const el = list();
+  if (!el) return;
+  const scheme = state.scheme;
+  facts = cardFacts(scheme, lookup, { prim: !!state.evaluation?.Y?.prim, P: state.evaluation?.Y?.P ?? null });
+  el.innerHTML = cardsHtml({
+    scheme, F: state.evaluation?.F, Y: state.evaluation?.Y, facts, lookup, modelsOfKind,
+    selected: state.selected, openTables, esc: escapeHtml, fmt: formatInt, thumb: thumbUrl,
+  });
+}
+
+export function scrollSelectedIntoView() {
+  const card = list()?.querySelector('.card.sel');
+  card?.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
+}
+
+// Marks the card of `id` as selected without rebuilding the list.
+export function markSelected(id) {
+  for (const c of list()?.querySelectorAll('.card') ?? []) c.classList.toggle('sel', c.dataset.id === id);
+}
+
+function settingRangeOf(step) {
+  try { return call('settingRange', { step }); } catch { return null; }
+}
+
+function finish(S) {
+  if (S) state.selected = S.id;
+  recompute();
+}
+
+// Feeders, bins and stations run as one unit whatever a button did.
+function singleUnits() {
+  for (const s of state.scheme.steps) if (isSingleUnitKind(lookup(s.m)?.kind)) s.n = 1;
+}
+
+function onChange(e) {
+  const t = e.target;
+  const card = t.closest('.card');
+  const f = t.dataset.f;
+  if (!card || !f) return;
+  const S = stepById(card.dataset.id);
+  if (!S) return;
+  const i = indexOfStep(S.id);
+  const j = Number(t.dataset.j ?? 0);
+  switch (f) {
+    case 'title': {
+      const v = t.value.trim().slice(0, 10);
+      if (v) S.title = v; else delete S.title;
+      break;
+    }
+    case 'm':
+      runEdit('changeModel', { id: S.id, m: t.value });
+      break;
+    case 'use':
+      S.use = t.value;
+      break;
+    case 'css': {
+      const range = facts[i]?.range ?? settingRangeOf(S);
+      if (range) S.css = clampSetting(t.value, range);
+      break;
+    }
+    case 'ch':
+    case 'po': {
+      S[f] = Number(t.value);
+      const range = settingRangeOf(S);
+      if (range && S.css != null) S.css = clampSetting(S.css, range);
+      break;
+    }
+    case 'mesh': {
+      const mesh = [...(S.mesh ?? [])];
+      mesh[j] = apertureValue(t.value);
+      S.mesh = mesh.sort((a, b) => b - a);
+      delete S.pn;
+      break;
+    }
+    case 'to': {
+      S.to[j] = t.value;
+      if (S.par && !S.sep) {
+        const H = stepById(S.par);
+        if (H) H.to[j] = t.value;
+      }
+      break;
+    }
+    case 'share':
+      runEdit('setBeltShare', { id: S.id, j, on: t.checked, P: positions() });
+      break;
+    case 'split': {
+      if (!Array.isArray(S.split)) S.split = S.to.map(() => 0);
+      S.split[j] = splitValue(t.value);
+      break;
+    }
+    case 'merge': {
+      const msg = runEdit('setGroupMode', { id: S.id, partner: t.dataset.p, mode: t.value, P: positions() });
+      if (msg) notify(msg);
+      break;
+    }
+    case 'r':
+      runEdit('turnStep', { id: S.id, turn: Number(t.value) });
+      break;
+    case 'd':
+      runEdit('setRowDirection', { id: S.id, d: Number(t.value) });
+      break;
+    case 'mm':
+      mergeCheck(S, t);
+      return;
+    default:
+      return;
+  }
+  finish(S);
+}
+
+// A tick in "选多台合并": applied, then undone again when it makes material
+// circulate without end where the plant settled before.
+function mergeCheck(S, box) {
+  const X = stepById(box.dataset.x);
+  if (!X) return;
+  const kind = box.dataset.k;
+  const on = box.checked;
+  const M = unitRef(indexOfStep(X.id), X.m);
+  const copy = JSON.stringify(state.scheme);
+  const wasBad = !!state.evaluation?.F?.bad;
+  let ok = false;
+  try {
+    ok = !!runEdit('applyMergeChoice', { id: S.id, x: X.id, j: Number(box.dataset.j), kind, on, P: positions() });
+  } catch (e) {
+    console.error('applyMergeChoice', e);
+  }
+  if (ok && !wasBad) {
+    try { ok = !call('massBalance', { scheme: state.scheme }).bad; } catch { ok = false; }
+  }
+  if (!ok) {
+    applyScheme(JSON.parse(copy));
+    notify(`和 ${M} 合并后料会转圈出不来，没有改`);
+  } else {
+    notify(`${kind === 'i' ? '进料' : '出料'}${on ? '已和' : '已不和'} ${M} 合并`);
+  }
+  finish(S);
+}
+
+function move(S, i, k) {
+  const steps = state.scheme.steps;
+  const N = steps[k];
+  if (!N) return;
+  let res = null;
+  if (!(state.evaluation?.Y?.prim && (i < 2 || k < 2))) res = runEdit('moveCard', { i, k });
+  if (res === 'row') runEdit('swapInGroup', { id: S.id });
+  const msg = {
+    flow: `${S.m} 和 ${N.m} 已对调，料的先后也换了`,
+    row: `${S.m} 和 ${N.m} 已对调位置`,
+    list: '只换了卡片顺序，料的去向没变，要改请选“出料去”',
+  }[res] ?? '给料机和第一台破碎机的位置不能换';
+  notify(msg);
+}
+
+function onClick(e) {
+  const t = e.target;
+  const card = t.closest('.card');
+  if (!card) return;
+  const S = stepById(card.dataset.id);
+  if (!S) return;
+  const i = indexOfStep(S.id);
+  const btn = t.closest('button[data-a]');
+  if (!btn) {
+    if (t.closest('input, select, label, textarea, summary, details table')) return;
+    if (state.selected === S.id) return;
+    state.selected = S.id;
+    markSelected(S.id);
+    hooks.frameStep?.(S.id);
+    return;
+  }
+  const rec = lookup(S.m);
+  let select = S;
+  let scroll = false;
+  switch (btn.dataset.a) {
+    case 'up': move(S, i, i - 1); break;
+    case 'down': move(S, i, i + 1); break;
+    case 'del':
+      runEdit('removeStep', { id: S.id });
+      state.reframe = true;
+      select = null;
+      if (state.selected === S.id) state.selected = null;
+      break;
+    case 'plus': S.n = Math.min(S.n + 1, maxUnits(rec?.kind)); break;
+    case 'minus': S.n = Math.max(1, S.n - 1); break;
+    case 'swap': runEdit('swapInGroup', { id: S.id }); break;
+    case 'bin': {
+      const j = Number(btn.dataset.j);
+      const q = state.evaluation?.F?.st?.[i]?.outs?.[j]?.q ?? 0;
+      const bin = runEdit('insertBin', { id: S.id, j, q, P: positions() });
+      const B = bin?.id ? stepById(bin.id) : null;
+      if (B) {
+        select = B;
+        notify(`已加上 ${B.m}，大小可以在卡片里换`);
+      }
+      state.reframe = true;
+      scroll = true;
+      break;
+    }
+    default: return;
+  }
+  singleUnits();
+  finish(select);
+  if (scroll) scrollSelectedIntoView();
+}
+
+function onToggle(e) {
+  const d = e.target;
+  if (!(d instanceof HTMLDetailsElement) || !d.classList.contains('mm')) return;
+  if (d.open) openTables.add(d.dataset.id); else openTables.delete(d.dataset.id);
+}
+
+export function wire() {
+  const el = list();
+  if (el && !el.dataset.wired) {
+    el.dataset.wired = '1';
+    el.addEventListener('change', onChange);
+    el.addEventListener('click', onClick);
+    el.addEventListener('toggle', onToggle, true);
+  }
+  if (!document.getElementById('flowCss')) {
+    const link = Object.assign(document.createElement('link'), { id: 'flowCss', rel: 'stylesheet', href: './flow/flow.css' });
+    document.head.append(link);
+  }
+  hooks.closeMergePrompt = () => openMergePrompt(null);
+  registerRender(renderCards);
+}
+
+export { openMergePrompt };

@@ -1,0 +1,434 @@
+// The scheme library dialog "dS": saved schemes in folders, the ready-made
+// schemes, save / copy / new / open / rename / move / delete, and folders.
+//
+// Everything it needs from the rest of the page comes in through `deps`, so
+// the dialog works on plain records and the store:
+//   store: { collection(name), putRecord(name, id, value), deleteRecord(name, id) }
+//   page:  { scheme() → current scheme, inUse() → id | null, setInUse(id | null),
+//            setReframe(), loadScheme(record), writeHeaderInputs(), writeDraft(),
+//            showTab(tab) }
+//   core:  { isValidScheme(s) → bool, newScheme(), presetList() → [{title}], buildPreset(i) }
+//   escapeHtml(value) → text
+//   now() → ms, random() → [0, 1), prompt(text, def), confirm(text)   (browser by default)
+
+export const VIEW_ALL = 'all';
+export const VIEW_UNFILED = '';
+export const VIEW_PRESETS = 'pre';
+
+const SCHEME_NAME_MAX = 40;
+const FOLDER_NAME_MAX = 30;
+
+const TEXT = {
+  all: '全部方案',
+  unfiled: '未归类',
+  presets: '现成方案库',
+  noMatch: '没有找到。',
+  empty: '这里还没有方案。做好方案后点上面的“保存当前方案”。',
+  inUse: '　（正在用）',
+  savedNew: '已保存为新方案：',
+  saved: '已保存：',
+  deleted: '已删除',
+  armed: '确定删除',
+  remove: '删除',
+  renamed: '已改名为：',
+  newFolderPrompt: '新文件夹名称',
+  newFolderDefault: '新文件夹',
+  renameFolderPrompt: '文件夹改名为',
+  folderCreated: '已新建文件夹：',
+  folderRenamed: '文件夹已改名为：',
+  folderDeleted: '文件夹已删除',
+  copySuffix: ' 副本',
+};
+
+// Scheme ids: "c" + time in ms (base 36) + four random base-36 characters.
+export function newSchemeId(now, random) {
+  let tail = '';
+  for (let k = 0; k < 4; k++) tail += Math.floor(random() * 36).toString(36);
+  return 'c' + now.toString(36) + tail;
+}
+
+export function newFolderId(now) {
+  return 'f' + now.toString(36);
+}
+
+// The folder list in display order: oldest folder first.
+export function foldersByAge(folders) {
+  return Object.entries(folders)
+    .map(([id, f]) => ({ id, n: String(f?.n ?? ''), t: Number(f?.t) || 0 }))
+    .sort((a, b) => a.t - b.t || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+}
+
+// An entry pointing to a deleted folder counts as unfiled.
+export function effectiveFolder(entry, folders) {
+  const f = entry?.f;
+  return f && Object.prototype.hasOwnProperty.call(folders, f) ? f : VIEW_UNFILED;
+}
+
+// The listed schemes: only those the catalog can still evaluate.
+export function listedSchemes(schemes, isValid) {
+  const out = [];
+  for (const [id, e] of Object.entries(schemes)) {
+    if (e && e.s && isValid(e.s)) out.push({ id, e });
+  }
+  return out;
+}
+
+// Trimmed, cut, and free of another folder's name; null when nothing to do,
+// { error } when refused.
+export function folderNameRule(text, folders, ownId = null) {
+  if (text == null) return null;
+  const name = String(text).trim().slice(0, FOLDER_NAME_MAX);
+  if (!name) return null;
+  for (const [id, f] of Object.entries(folders)) {
+    if (id !== ownId && f?.n === name) return { error: '已经有叫“' + name + '”的文件夹了' };
+  }
+  return { name };
+}
+
+// Rows of a list view, newest first, filtered by the search text.
+export function rowsOfView(view, search, schemes, folders, isValid) {
+  const q = String(search ?? '').trim().toLowerCase();
+  return listedSchemes(schemes, isValid)
+    .filter(({ e }) => view === VIEW_ALL || effectiveFolder(e, folders) === view)
+    .filter(({ e }) => !q || String(e.s.name ?? '').toLowerCase().includes(q))
+    .sort((a, b) => (Number(b.e.t) || 0) - (Number(a.e.t) || 0));
+}
+
+export function shortDateTime(ms) {
+  return new Date(ms).toLocaleString('zh-CN', { dateStyle: 'short', timeStyle: 'short' });
+}
+
+// The dialog's inner structure; filled in when the document carries only the
+// dialog's frame (heading and close control).
+const BODY = `
+<div class="sTop">
+  <button type="button" id="sSave" class="pri">保存当前方案</button>
+  <button type="button" id="sCopy">另存一份</button>
+  <button type="button" id="sNew">新建空白方案</button>
+</div>
+<p id="sMsg" class="msg" role="status"></p>
+<div class="sBody">
+  <nav id="fds" class="fds" aria-label="文件夹"></nav>
+  <section class="sList">
+    <div class="sHead">
+      <h3 id="fT"></h3>
+      <button type="button" id="fAdd">新建文件夹</button>
+      <button type="button" id="fRen" hidden>重命名文件夹</button>
+      <button type="button" id="fDel" hidden>删除文件夹</button>
+      <input id="sQ" type="search" placeholder="搜方案名…" aria-label="搜方案名">
+    </div>
+    <div id="mine" class="mine"></div>
+  </section>
+</div>`;
+
+export function ensureLibraryMarkup(dialog) {
+  const doc = dialog.ownerDocument;
+  if (!doc.getElementById('schemeLibraryCss')) {
+    const link = doc.createElement('link');
+    link.id = 'schemeLibraryCss';
+    link.rel = 'stylesheet';
+    link.href = new URL('./SchemeLibrary.css', import.meta.url).href;
+    doc.head.append(link);
+  }
+  if (dialog.querySelector('#sSave')) return;
+  const holder = dialog.querySelector('.db') || dialog;
+  holder.insertAdjacentHTML('beforeend', BODY);
+}
+
+export function createSchemeLibrary(deps) {
+  const {
+    dialog, store, page, core, escapeHtml,
+    now = () => Date.now(),
+    random = Math.random,
+    prompt = (t, d) => globalThis.prompt(t, d),
+    confirm = (t) => globalThis.confirm(t),
+  } = deps;
+
+  // Kept while the page lives, also between openings.
+  let view = VIEW_ALL;
+  let search = '';
+  let message = '';
+  let renaming = null; // { id, discarded }
+
+  ensureLibraryMarkup(dialog);
+  const $ = (id) => dialog.querySelector('#' + id);
+  const schemes = () => store.collection('schemes');
+  const folders = () => store.collection('folders');
+  const isValid = (s) => {
+    try { return !!core.isValidScheme(s); } catch { return false; }
+  };
+
+  function folderName(id) {
+    return id === VIEW_UNFILED ? TEXT.unfiled : String(folders()[id]?.n ?? '');
+  }
+
+  function viewName() {
+    if (view === VIEW_ALL) return TEXT.all;
+    if (view === VIEW_UNFILED) return TEXT.unfiled;
+    if (view === VIEW_PRESETS) return TEXT.presets;
+    return folderName(view);
+  }
+
+  function isFolderView() {
+    return view !== VIEW_ALL && view !== VIEW_UNFILED && view !== VIEW_PRESETS;
+  }
+
+  function folderListHtml() {
+    const all = listedSchemes(schemes(), isValid);
+    const fs = folders();
+    const count = (id) => all.filter(({ e }) => effectiveFolder(e, fs) === id).length;
+    const btn = (v, icon, name, n) =>
+      `<button type="button" class="fd${v === view ? ' on' : ''}" data-view="${escapeHtml(v)}" aria-pressed="${v === view}">` +
+      `<span class="fdI">${icon}</span><span class="fdN">${escapeHtml(name)}</span><span class="fdC">${n}</span></button>`;
+    let html = btn(VIEW_ALL, '🗂', TEXT.all, all.length) + btn(VIEW_UNFILED, '📁', TEXT.unfiled, count(VIEW_UNFILED));
+    for (const f of foldersByAge(fs)) html += btn(f.id, '📁', f.n, count(f.id));
+    html += btn(VIEW_PRESETS, '📚', TEXT.presets, core.presetList().length);
+    return html;
+  }
+
+  function rowHtml({ id, e }, byAge) {
+    const s = e.s;
+    const fs = folders();
+    const eff = effectiveFolder(e, fs);
+    const inUse = page.inUse() === id;
+    const steps = Array.isArray(s.steps) ? s.steps.length : 0;
+    let small = `${escapeHtml(s.rock ?? '')}，${escapeHtml(s.tph)} 吨/时，${steps} 步，${escapeHtml(shortDateTime(Number(e.t) || 0))}`;
+    if (view === VIEW_ALL && eff !== VIEW_UNFILED) small += '\u3000📁 ' + escapeHtml(folderName(eff));
+    if (inUse) small += TEXT.inUse;
+    const name = renaming?.id === id
+      ? `<input class="rnIn" maxlength="${SCHEME_NAME_MAX}" aria-label="方案新名称" value="${escapeHtml(s.name ?? '')}">`
+      : `<b class="rowN">${escapeHtml(s.name ?? '')}</b>`;
+    const options = [`<option value=""${eff === '' ? ' selected' : ''}>${TEXT.unfiled}</option>`]
+      .concat(byAge.map((f) => `<option value="${escapeHtml(f.id)}"${eff === f.id ? ' selected' : ''}>${escapeHtml(f.n)}</option>`))
+      .join('');
+    return `<div class="row${inUse ? ' inuse' : ''}" data-id="${escapeHtml(id)}">` +
+      `<div class="rowT">${name}<div class="rowS">${small}</div></div>` +
+      `<div class="rowB"><button type="button" data-act="open">打开</button>` +
+      `<button type="button" data-act="rename">重命名</button>` +
+      `<select data-act="move" aria-label="移到文件夹" title="移到文件夹">${options}</select>` +
+      `<button type="button" data-act="delete">${TEXT.remove}</button></div></div>`;
+  }
+
+  function listHtml() {
+    if (view === VIEW_PRESETS) {
+      return core.presetList().map((p, i) =>
+        `<div class="row" data-pre="${i}"><div class="rowT"><b class="rowN">${escapeHtml(p.title ?? p)}</b></div>` +
+        `<div class="rowB"><button type="button" data-act="openPre">打开</button></div></div>`).join('');
+    }
+    const rows = rowsOfView(view, search, schemes(), folders(), isValid);
+    if (!rows.length) return `<p class="empty">${search.trim() ? TEXT.noMatch : TEXT.empty}</p>`;
+    const byAge = foldersByAge(folders());
+    return rows.map((r) => rowHtml(r, byAge)).join('');
+  }
+
+  function render(msg = '') {
+    message = msg;
+    if (view !== VIEW_ALL && view !== VIEW_UNFILED && view !== VIEW_PRESETS &&
+        !Object.prototype.hasOwnProperty.call(folders(), view)) view = VIEW_ALL;
+    $('sMsg').textContent = message;
+    $('fds').innerHTML = folderListHtml();
+    $('fT').textContent = viewName();
+    $('fRen').hidden = !isFolderView();
+    $('fDel').hidden = !isFolderView();
+    $('sQ').hidden = view === VIEW_PRESETS;
+    $('mine').innerHTML = listHtml();
+    const field = $('mine').querySelector('.rnIn');
+    if (field) {
+      field.focus();
+      field.select();
+    }
+  }
+
+  function close() {
+    if (dialog.open) dialog.close();
+  }
+
+  function save(copy) {
+    const cur = page.scheme();
+    const all = schemes();
+    const existing = page.inUse();
+    const isNew = copy || !existing || !Object.prototype.hasOwnProperty.call(all, existing);
+    let id = existing;
+    let folder;
+    if (isNew) {
+      folder = isFolderView() ? view : '';
+      id = newSchemeId(now(), random);
+      page.setInUse(id);
+      if (copy) {
+        cur.name = String(cur.name ?? '') + TEXT.copySuffix;
+        page.writeHeaderInputs();
+      }
+    } else {
+      folder = all[id].f || '';
+    }
+    store.putRecord('schemes', id, { s: cur, t: now(), f: folder });
+    let msg = (isNew ? TEXT.savedNew : TEXT.saved) + (cur.name ?? '');
+    if (folder) msg += '（文件夹：' + folderName(folder) + '）';
+    render(msg);
+  }
+
+  function newBlank() {
+    page.setInUse(null);
+    page.setReframe();
+    page.loadScheme(core.newScheme());
+    close();
+    page.showTab('lib');
+  }
+
+  function openEntry(id) {
+    const e = schemes()[id];
+    if (!e || !isValid(e.s)) return render();
+    page.setInUse(id);
+    page.setReframe();
+    page.loadScheme(e.s);
+    close();
+  }
+
+  function openPreset(i) {
+    page.setInUse(null);
+    page.setReframe();
+    page.loadScheme(core.buildPreset(i));
+    close();
+  }
+
+  function remove(id, button) {
+    if (button.dataset.armed !== '1') {
+      button.dataset.armed = '1';
+      button.textContent = TEXT.armed;
+      return;
+    }
+    if (page.inUse() === id) page.setInUse(null);
+    store.deleteRecord('schemes', id);
+    render(TEXT.deleted);
+  }
+
+  function finishRename(field) {
+    const r = renaming;
+    if (!r) return;
+    renaming = null;
+    const e = schemes()[r.id];
+    const text = String(field.value).trim().slice(0, SCHEME_NAME_MAX);
+    if (r.discarded || !text || !e || text === e.s?.name) return render();
+    store.putRecord('schemes', r.id, { ...e, s: { ...e.s, name: text } });
+    if (page.inUse() === r.id) {
+      page.scheme().name = text;
+      page.writeHeaderInputs();
+      page.writeDraft();
+    }
+    render(TEXT.renamed + text);
+  }
+
+  function move(id, folder) {
+    const e = schemes()[id];
+    if (!e) return render();
+    store.putRecord('schemes', id, { ...e, f: folder });
+    render('“' + (e.s?.name ?? '') + '”已移到 ' + (folder ? folderName(folder) : TEXT.unfiled));
+  }
+
+  function addFolder() {
+    const r = folderNameRule(prompt(TEXT.newFolderPrompt, TEXT.newFolderDefault), folders());
+    if (!r) return;
+    if (r.error) return render(r.error);
+    const t = now();
+    const id = newFolderId(t);
+    store.putRecord('folders', id, { n: r.name, t });
+    view = id;
+    render(TEXT.folderCreated + r.name);
+  }
+
+  function renameFolder() {
+    if (!isFolderView()) return;
+    const f = folders()[view];
+    const r = folderNameRule(prompt(TEXT.renameFolderPrompt, f.n), folders(), view);
+    if (!r) return;
+    if (r.error) return render(r.error);
+    store.putRecord('folders', view, { ...f, n: r.name });
+    render(TEXT.folderRenamed + r.name);
+  }
+
+  function deleteFolder() {
+    if (!isFolderView()) return;
+    const id = view;
+    const name = folderName(id);
+    const inside = Object.entries(schemes()).filter(([, e]) => e?.f === id);
+    let question = '删除文件夹“' + name + '”？';
+    if (inside.length) question += '里面的 ' + inside.length + ' 个方案会移到“未归类”，不会删掉。';
+    if (!confirm(question)) return;
+    for (const [sid, e] of inside) store.putRecord('schemes', sid, { ...e, f: '' });
+    store.deleteRecord('folders', id);
+    view = VIEW_ALL;
+    render(TEXT.folderDeleted);
+  }
+
+  // Wiring: one delegated listener per event kind.
+  dialog.addEventListener('click', (ev) => {
+    const t = ev.target.closest('button');
+    if (!t || !dialog.contains(t)) return;
+    if (t.id === 'sSave') return save(false);
+    if (t.id === 'sCopy') return save(true);
+    if (t.id === 'sNew') return newBlank();
+    if (t.id === 'fAdd') return addFolder();
+    if (t.id === 'fRen') return renameFolder();
+    if (t.id === 'fDel') return deleteFolder();
+    if (t.dataset.view !== undefined) {
+      view = t.dataset.view;
+      return render();
+    }
+    const row = t.closest('.row');
+    if (!row) return;
+    const act = t.dataset.act;
+    if (act === 'openPre') return openPreset(Number(row.dataset.pre));
+    const id = row.dataset.id;
+    if (act === 'open') return openEntry(id);
+    if (act === 'delete') return remove(id, t);
+    if (act === 'rename') {
+      renaming = { id, discarded: false };
+      return render(message);
+    }
+  });
+  dialog.addEventListener('change', (ev) => {
+    const t = ev.target;
+    if (t.dataset?.act === 'move') move(t.closest('.row').dataset.id, t.value);
+  });
+  dialog.addEventListener('input', (ev) => {
+    if (ev.target.id === 'sQ') {
+      search = ev.target.value;
+      render();
+    }
+  });
+  dialog.addEventListener('keydown', (ev) => {
+    const t = ev.target;
+    if (!t.classList?.contains('rnIn')) return;
+    if (ev.key === 'Enter') {
+      ev.preventDefault();
+      t.blur();
+    } else if (ev.key === 'Escape') {
+      // Ends the editing only; the dialog stays open.
+      ev.preventDefault();
+      ev.stopPropagation();
+      if (renaming) renaming.discarded = true;
+      t.blur();
+    }
+  });
+  dialog.addEventListener('cancel', (ev) => {
+    if (renaming) ev.preventDefault();
+  });
+  dialog.addEventListener('focusout', (ev) => {
+    if (ev.target.classList?.contains('rnIn')) finishRename(ev.target);
+  });
+
+  return {
+    open() {
+      search = '';
+      $('sQ').value = '';
+      renaming = null;
+      render();
+      if (!dialog.open) dialog.showModal();
+    },
+    // Store listener: re-render while open, keeping the message.
+    storeChanged(name) {
+      if (dialog.open && (name === 'schemes' || name === 'folders') && !renaming) render(message);
+    },
+    get view() { return view; },
+  };
+}
