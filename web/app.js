@@ -7,7 +7,7 @@ import {
   setSummaryRenderer, writeHeaderInputs, rebuildScene,
 } from './shell/state.js';
 import { escapeHtml } from './shell/text.js';
-import { renderSummary } from './shell/summary.js';
+import { renderSummary, productLabel } from './shell/summary.js';
 import { wireHeader } from './shell/header.js';
 import { wireDialogs, anyDialogOpen } from './shell/dialogs.js';
 import { wireLinks } from './shell/links.js';
@@ -123,7 +123,7 @@ async function start() {
   // Until the 3D view exists the stage shows the plan.
   const stage = $('stage');
   stage.classList.add('plan');
-  const plan = createPlanView($('plan'), { selected: () => state.selected });
+  const plan = createPlanView($('plan'), { selected: () => state.selected, labelOf: productLabel });
   setScene(plan);
   // A card selected without a re-render: show the mark on the plan too.
   hooks.frameStep ??= () => plan.draw();

@@ -1,8 +1,9 @@
 // Times one edit cycle of the page in headless Chromium against the real host:
 // evaluate the plant, re-render the step cards and the summary (`recompute`).
 //   node tests/bench/page-edit-cycle.mjs [runs]
-// Prints the median and the 90th percentile for the second ready-made scheme
-// and for a generated 40-step plant.
+// Prints medians (and 90th percentiles) for the second ready-made scheme and a
+// generated 40-step plant: the whole cycle, the cycle including the layout the
+// browser then owes, and its parts. Targets: 8 ms and 16 ms median.
 import { startHost, launchBrowser, openShell } from '../e2e/harness.mjs';
 
 const runs = Number(process.argv[2]) || 60;
@@ -26,22 +27,36 @@ async function measure(page, setup, label) {
       for (const kind of kinds) scheme = call('addStep', { scheme, m: first(kind) }).scheme;
     }
     shell.loadScheme(scheme);
-    const times = [];
-    for (let k = 0; k < runs; k++) {
-      shell.state.scheme.tph = k % 2 ? 600 : 610;
-      const t0 = performance.now();
-      shell.recompute();
-      times.push(performance.now() - t0);
-    }
-    times.sort((a, b) => a - b);
+    const summary = await import('/shell/summary.js');
+    let cards = null;
+    try { cards = (await import('/flow/panel.js')).renderCards; } catch { /* no flow panel */ }
+    const flow = document.getElementById('flow');
+    const median = (f) => {
+      const times = [];
+      for (let k = 0; k < runs; k++) {
+        shell.state.scheme.tph = k % 2 ? 600 : 610;
+        const t0 = performance.now();
+        f();
+        times.push(performance.now() - t0);
+      }
+      times.sort((a, b) => a - b);
+      return { median: times[Math.floor(times.length / 2)], p90: times[Math.floor(times.length * 0.9)] };
+    };
     return {
       steps: shell.state.scheme.steps.length,
-      cards: document.querySelectorAll('#steps > *').length,
-      median: times[Math.floor(times.length / 2)],
-      p90: times[Math.floor(times.length * 0.9)],
+      cardCount: document.querySelectorAll('#steps > *').length,
+      evaluate: median(() => call('evaluatePlant', { scheme: shell.state.scheme })),
+      cards: cards ? median(() => cards()) : null,
+      summary: median(() => summary.renderSummary()),
+      cycle: median(() => shell.recompute()),
+      // The same cycle up to the finished layout, which the browser owes before the next frame.
+      cycleToLayout: median(() => { shell.recompute(); void flow.offsetHeight; }),
     };
   }, { setup, runs, kinds: MODELS_40 });
-  console.log(`${label}: ${r.steps} steps, ${r.cards} cards — median ${r.median.toFixed(2)} ms, p90 ${r.p90.toFixed(2)} ms (${runs} runs)`);
+  const f = (m) => (m ? `${m.median.toFixed(2)} ms (p90 ${m.p90.toFixed(2)})` : '—');
+  console.log(`${label}: ${r.steps} steps, ${r.cardCount} cards, ${runs} runs, medians:`);
+  console.log(`  edit cycle ${f(r.cycle)}; with layout ${f(r.cycleToLayout)}`);
+  console.log(`  of which evaluate ${f(r.evaluate)}, cards ${f(r.cards)}, summary ${f(r.summary)}`);
 }
 
 const host = await startHost();

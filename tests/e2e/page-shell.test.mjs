@@ -136,8 +136,11 @@ test('first run, the edit cycle and undo', { skip }, async (t) => {
   await t.test('the draft is written to the data file and survives a reload', async () => {
     await page.fill('#nm', '石灰石骨料线 300 吨');
     await page.press('#nm', 'Tab');
-    const draft = await eventually(() => readJson(dataFile(host.home))?.draft);
-    assert.equal(draft.name, '石灰石骨料线 300 吨');
+    const draft = await eventually(() => {
+      const d = readJson(dataFile(host.home))?.draft;
+      return d?.name === '石灰石骨料线 300 吨' && d;
+    });
+    assert.equal(draft.tph, (await shellState(page)).scheme.tph);
     await page.reload();
     await page.waitForFunction(() => document.body.dataset.ready);
     assert.equal(await page.inputValue('#nm'), '石灰石骨料线 300 吨');

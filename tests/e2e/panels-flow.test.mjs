@@ -3,7 +3,10 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, launchBrowser, openPage } from './harness.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { startHost, launchBrowser, openPage, tempHome, dataFile, coreCall } from './harness.mjs';
 
 const FEEDER = 'RGV-600×130';
 const JAW = 'JKQ-1200×1500II';
@@ -137,5 +140,50 @@ test('a flow built from the library chains itself, and every card control shows'
   assert.equal(c[4].merge, 'i');
   assert.match(c[4].text, /共用一个料仓，出料分开/);
   assert.notEqual(await summary(page), sum);
+  assert.deepEqual(errors, []);
+});
+
+// The hint line once the notice of the last edit is on it.
+async function hint(page, text) {
+  await page.waitForFunction((t) => document.getElementById('hint').textContent === t, text, { timeout: 3000 }).catch(() => {});
+  return page.textContent('#hint');
+}
+
+test('a merge tick that makes material circulate is taken back', async (t) => {
+  // The second ready-made plant: primary jaw, coarse cones, screen with a cone
+  // closed circuit, a shaping VSI and a finishing screen.
+  const home = tempHome();
+  const draft = coreCall('buildPreset', { i: 1 });
+  fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
+  fs.writeFileSync(dataFile(home), JSON.stringify({ draft }));
+  const host = await startHost({ home });
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openPage(browser, host);
+  await ready(page);
+  assert.deepEqual((await cards(page)).map((c) => c.id), draft.steps.map((s) => s.id));
+
+  // The VSI's discharge merged with the primary jaw's would send the jaw's
+  // product round the VSI circuit for ever: refused, nothing changed.
+  const vsi = card('k5');
+  await page.click(`${vsi} details.mm summary`);
+  const before = await cards(page);
+  const sum = await summary(page);
+  const box = `${vsi} input[aria-label="出料和 M2 JRV-1315 合并"]`;
+  await page.click(box);
+  assert.equal(await hint(page, '和 M2 JRV-1315 合并后料会转圈出不来，没有改'), '和 M2 JRV-1315 合并后料会转圈出不来，没有改');
+  assert.deepEqual(await cards(page), before);
+  assert.equal(await summary(page), sum);
+  assert.equal(await page.isChecked(box), false);
+  assert.equal(await page.$eval(`${vsi} details.mm`, (d) => d.open), true); // the table stays open
+
+  // A feed merge of the coarse cone with the fine cone goes through.
+  const coarse = card('k2');
+  await page.click(`${coarse} details.mm summary`);
+  await page.check(`${coarse} input[aria-label="进料和 M5 QMV-560 合并"]`);
+  assert.equal(await hint(page, '进料已和 M5 QMV-560 合并'), '进料已和 M5 QMV-560 合并');
+  assert.match(await page.textContent(`${coarse} details.mm summary`), /进料和 M5/);
+  assert.equal(await page.isChecked(`${coarse} input[aria-label="进料和 M5 QMV-560 合并"]`), true);
+  assert.notDeepEqual(await cards(page), before);
   assert.deepEqual(errors, []);
 });

@@ -9,12 +9,12 @@ import {
 } from './cardText.js';
 
 export function cardsHtml(ctx) {
-  const steps = ctx.scheme?.steps ?? [];
-  if (!steps.length) return `<p class="empty">${ctx.esc(EMPTY_FLOW)}</p>`;
-  const idx = new Map(steps.map((s, i) => [s.id, i]));
-  const c = { ...ctx, steps, idx, optionCache: new Map() };
-  return steps.map((_, i) => cardHtml(c, i)).join('');
+  const c = renderContext(ctx);
+  if (!c.steps.length) return emptyHtml(ctx.esc);
+  return c.steps.map((_, i) => cardHtml(c, i)).join('');
 }
+
+export const emptyHtml = (esc) => `<p class="empty">${esc(EMPTY_FLOW)}</p>`;
 
 const attr = (name, on) => (on ? ` ${name}` : '');
 
@@ -35,7 +35,12 @@ function modelOptions(c, rec) {
 
 const membersOf = (c, id) => c.steps.filter((s) => s.par === id);
 
-function cardHtml(c, i) {
+// Card i as its sections (head; load, warnings and notes; count and
+// configuration; outlets; merge selector; multi-merge table; direction), so
+// that a re-render can leave untouched sections in place.
+export const SECTIONS = 7;
+
+export function cardParts(c, i) {
   const { esc, fmt } = c;
   const S = c.steps[i];
   const rec = c.lookup(S.m) ?? { m: S.m, kind: '' };
@@ -43,42 +48,51 @@ function cardHtml(c, i) {
   const facts = c.facts[i] ?? {};
   const last = c.steps.length - 1;
   const cls = loadClass(L.warn);
-  const parts = [];
 
-  // Head row.
   const thumb = c.thumb(rec);
-  parts.push(`<div class="ch">`
+  const head = `<div class="ch">`
     + `<span class="thumb">${thumb ? `<img src="${esc(thumb)}" alt="" loading="lazy">` : ''}<b class="tag">M${i + 1}</b></span>`
     + `<div class="cht"><input class="ti" data-f="title" aria-label="工序名称" maxlength="10" value="${esc(facts.title ?? S.title ?? '')}">`
     + `<select class="mo" data-f="m" aria-label="型号">${modelOptions(c, rec)}</select></div>`
     + `<div class="tools"><button type="button" data-a="up" title="往前移" aria-label="往前移"${attr('disabled', i === 0)}>↑</button>`
     + `<button type="button" data-a="down" title="往后移" aria-label="往后移"${attr('disabled', i === last)}>↓</button>`
-    + `<button type="button" data-a="del" title="删除" aria-label="删除">✕</button></div></div>`);
+    + `<button type="button" data-a="del" title="删除" aria-label="删除">✕</button></div></div>`;
 
-  // Load row and bar.
   const pct = barPercent(L.r);
-  parts.push(`<div class="load${cls ? ' ' + cls : ''}"><span>要处理 ${fmt(L.q)}，能做 ${fmt(L.cap)} 吨/时</span>`
+  let load = `<div class="load${cls ? ' ' + cls : ''}"><span>要处理 ${fmt(L.q)}，能做 ${fmt(L.cap)} 吨/时</span>`
     + `<b class="st">${loadStatus(L)}</b>`
-    + `<span class="bar"><i style="width:${pct}%;background:${barColour(cls)}"></i></span></div>`);
-
-  for (const [level, text] of L.warn ?? []) parts.push(`<p class="warn ${esc(level)}">${esc(text)}</p>`);
-
+    + `<span class="bar"><i style="width:${pct}%;background:${barColour(cls)}"></i></span></div>`;
+  for (const [level, text] of L.warn ?? []) load += `<p class="warn ${esc(level)}">${esc(text)}</p>`;
   if (rec.kind === 'mbin' && L.q > 0 && rec.vol)
-    parts.push(`<p class="note">装满能存约 ${storageMinutes(rec.vol, L.q)} 分钟的料，仓底配振动喂料机</p>`);
-  if (L.by > 0.02) parts.push(`<p class="note">棒条先筛走约 ${fmt(L.all * L.by)} 吨细料，不进破碎机</p>`);
+    load += `<p class="note">装满能存约 ${storageMinutes(rec.vol, L.q)} 分钟的料，仓底配振动喂料机</p>`;
+  if (L.by > 0.02) load += `<p class="note">棒条先筛走约 ${fmt(L.all * L.by)} 吨细料，不进破碎机</p>`;
 
-  parts.push(`<div class="row cnt"><span class="lb">台数</span>`
+  const config = `<div class="row cnt"><span class="lb">台数</span>`
     + `<button type="button" data-a="minus" aria-label="减一台">−</button><b class="n">${esc(S.n)}</b>`
-    + `<button type="button" data-a="plus" aria-label="加一台">+</button></div>`);
+    + `<button type="button" data-a="plus" aria-label="加一台">+</button></div>`
+    + configHtml(c, S, rec, facts);
 
-  parts.push(configHtml(c, S, rec, facts));
-  for (let j = 0; j < (S.to?.length ?? 0); j++) parts.push(outletHtml(c, i, S, rec, facts, j));
-  parts.push(mergeHtml(c, i, S, rec, facts));
-  parts.push(multiMergeHtml(c, i, S, facts));
-  parts.push(directionHtml(c, i, S, rec, facts));
+  let outlets = '';
+  for (let j = 0; j < (S.to?.length ?? 0); j++) outlets += outletHtml(c, i, S, rec, facts, j);
 
-  const sel = c.selected === S.id ? ' sel' : '';
-  return `<article class="card${sel}" data-id="${esc(S.id)}">${parts.join('')}</article>`;
+  return {
+    id: S.id,
+    sel: c.selected === S.id,
+    parts: [head, load, config, outlets, mergeHtml(c, i, S, rec, facts), multiMergeHtml(c, i, S, facts), directionHtml(c, i, S, rec, facts)],
+  };
+}
+
+function cardHtml(c, i) {
+  const { id, sel, parts } = cardParts(c, i);
+  return `<article class="card${sel ? ' sel' : ''}" data-id="${c.esc(id)}">`
+    + parts.map((p) => `<div class="sec">${p}</div>`).join('') + `</article>`;
+}
+
+// The shared context of one render: the steps with their positions and a cache
+// of the model option lists.
+export function renderContext(ctx) {
+  const steps = ctx.scheme?.steps ?? [];
+  return { ...ctx, steps, idx: new Map(steps.map((s, i) => [s.id, i])), optionCache: new Map() };
 }
 
 function configHtml(c, S, rec, facts) {

@@ -6,7 +6,7 @@ import {
 } from '../shell/state.js';
 import { lookup, modelsOfKind } from '../catalog/catalogCache.js';
 import { thumbUrl } from '../catalog/kinds.js';
-import { cardsHtml } from './cardMarkup.js';
+import { SECTIONS, cardParts, emptyHtml, renderContext } from './cardMarkup.js';
 import { cardFacts } from './cardFacts.js';
 import {
   apertureValue, clampSetting, isSingleUnitKind, maxUnits, splitValue, unitRef,
@@ -16,19 +16,64 @@ import { openMergePrompt } from './mergePrompt.js';
 
 const openTables = new Set(); // step ids whose "选多台合并" is open
 let facts = [];
+// Card sections the user just worked in: rebuilt even when their markup is
+// unchanged, so a refused or normalised entry shows the stored value again.
+const touched = new Set();
 
 const list = () => document.getElementById('steps');
 const positions = () => state.evaluation?.Y?.P ?? [];
 
+// Rebuilds the list from the current scheme and evaluation. Cards are kept by
+// step id and only the sections whose markup changed are replaced: laying out
+// form controls is what costs, and most edits change a few numbers.
 export function renderCards() {
   const el = list();
   if (!el) return;
   const scheme = state.scheme;
-  facts = cardFacts(scheme, lookup, { prim: !!state.evaluation?.Y?.prim, P: state.evaluation?.Y?.P ?? null });
-  el.innerHTML = cardsHtml({
-    scheme, F: state.evaluation?.F, Y: state.evaluation?.Y, facts, lookup, modelsOfKind,
+  const ev = state.evaluation;
+  facts = cardFacts(scheme, lookup, { prim: !!ev?.Y?.prim, P: ev?.Y?.P ?? null, geo: ev?.Y?.geo ?? null });
+  const c = renderContext({
+    scheme, F: ev?.F, Y: ev?.Y, facts, lookup, modelsOfKind,
     selected: state.selected, openTables, esc: escapeHtml, fmt: formatInt, thumb: thumbUrl,
   });
+  if (!c.steps.length) {
+    el.innerHTML = emptyHtml(escapeHtml);
+    touched.clear();
+    return;
+  }
+  const old = new Map();
+  for (const a of el.children) if (a.dataset.id) old.set(a.dataset.id, a);
+  const cards = c.steps.map((_, i) => {
+    const { id, sel, parts } = cardParts(c, i);
+    let a = old.get(id);
+    old.delete(id);
+    if (!a) {
+      a = document.createElement('article');
+      a.className = 'card';
+      a.dataset.id = id;
+      for (let k = 0; k < SECTIONS; k++) a.append(Object.assign(document.createElement('div'), { className: 'sec' }));
+      a.parts = [];
+    }
+    parts.forEach((html, k) => {
+      if (a.parts[k] === html && !touched.has(id + ':' + k)) return;
+      a.children[k].innerHTML = html;
+      a.parts[k] = html;
+    });
+    a.classList.toggle('sel', sel);
+    return a;
+  });
+  touched.clear();
+  for (const a of old.values()) a.remove();
+  for (const a of [...el.children]) if (!a.dataset.id) a.remove();
+  cards.forEach((a, i) => { if (el.children[i] !== a) el.insertBefore(a, el.children[i] ?? null); });
+}
+
+// Remembers the card section an event came from (see `touched`).
+function touch(target) {
+  const sec = target.closest('.sec');
+  const card = sec?.closest('.card');
+  if (!card) return;
+  touched.add(card.dataset.id + ':' + [...card.children].indexOf(sec));
 }
 
 export function scrollSelectedIntoView() {
@@ -60,6 +105,7 @@ function onChange(e) {
   const card = t.closest('.card');
   const f = t.dataset.f;
   if (!card || !f) return;
+  touch(t);
   const S = stepById(card.dataset.id);
   if (!S) return;
   const i = indexOfStep(S.id);

@@ -26,18 +26,25 @@ export function roomRect(room) {
 }
 
 // Everything to draw, in plan metres, with the extent [x min, x max, z min, z max].
-export function planModel(ev) {
+// `labelOf(product)` names a pile's product (its name, or its size range).
+export function planModel(ev, labelOf = (pr) => pr?.name ?? '') {
   const Y = ev?.Y ?? {};
   const steps = ev?.S?.steps ?? [];
   const stations = [];
   (Y.geo ?? []).forEach((g, i) => {
     const rect = stationRect(Y, i);
-    if (rect) stations.push({ i, id: steps[i]?.id ?? null, rect, kind: g?.kind ?? '', tag: 'M' + (i + 1), m: steps[i]?.m ?? '', n: g?.n ?? steps[i]?.n ?? 1 });
+    if (!rect) return;
+    // A primary crusher's footprint covers its feeder; its own part starts at the origin.
+    const own = g?.primary ? [Y.P[i].x - 1, rect[1], rect[2], rect[3]] : rect;
+    stations.push({
+      i, id: steps[i]?.id ?? null, rect, own, primary: !!g?.primary, kind: g?.kind ?? '',
+      tag: 'M' + (i + 1), m: steps[i]?.m ?? '', n: g?.n ?? steps[i]?.n ?? 1,
+    });
   });
   const belts = (Y.B ?? []).filter((b) => b?.a && b?.b)
     .map((b) => ({ a: b.a, b: b.b, kind: b.kind, id: b.id ?? '', w: b.w }));
   const piles = (Y.piles ?? []).filter((p) => Number.isFinite(p?.x))
-    .map((p) => ({ x: p.x, z: p.z, r: p.r || 3, label: p.pr?.name ?? '' }));
+    .map((p) => ({ x: p.x, z: p.z, r: p.r || 3, label: p.pr ? labelOf(p.pr) : '' }));
   const raw = Y.raw && Number.isFinite(Y.raw.x) ? { x: Y.raw.x, z: Y.raw.z } : null;
   const room = roomRect(Y.room);
 
@@ -60,7 +67,7 @@ function cssVar(name, fallback) {
   return v || fallback;
 }
 
-export function createPlanView(canvas, { selected = () => null } = {}) {
+export function createPlanView(canvas, { selected = () => null, labelOf } = {}) {
   let last = null;
 
   function draw() {
@@ -129,13 +136,17 @@ export function createPlanView(canvas, { selected = () => null } = {}) {
       const [a, b, c, d] = s.rect;
       const px = X(a), pz = Z(c), pw = (b - a) * scale, ph = (d - c) * scale;
       const fill = KIND_FILL[s.kind] ?? '#7b8794';
-      ctx.fillStyle = panel;
-      ctx.fillRect(px, pz, pw, ph);
-      ctx.fillStyle = fill + '30';
-      ctx.fillRect(px, pz, pw, ph);
+      if (!s.primary) {
+        ctx.fillStyle = panel;
+        ctx.fillRect(px, pz, pw, ph);
+        ctx.fillStyle = fill + '30';
+        ctx.fillRect(px, pz, pw, ph);
+      }
       ctx.strokeStyle = fill;
       ctx.lineWidth = s.id && s.id === sel ? 3 : 1.5;
+      ctx.setLineDash(s.primary ? [5, 3] : []);
       ctx.strokeRect(px, pz, pw, ph);
+      ctx.setLineDash([]);
     }
 
     ctx.lineCap = 'round';
@@ -153,19 +164,24 @@ export function createPlanView(canvas, { selected = () => null } = {}) {
       ctx.fill();
     }
 
+    // Tags never cover each other: a tag that would is moved down a line.
+    const placed = [];
     for (const s of m.stations) {
-      const [a, b, c, d] = s.rect;
-      const cx = X((a + b) / 2), cz = Z((c + d) / 2);
-      const fill = KIND_FILL[s.kind] ?? '#7b8794';
-      tag(ctx, s.tag, cx, cz - ((d - c) * scale > 44 ? 9 : 0), fill);
+      const [a, b, c, d] = s.own;
+      const cx = X((a + b) / 2);
+      const tall = (d - c) * scale > 44;
+      let cz = Z((c + d) / 2) - (tall ? 9 : 0);
+      while (placed.some((q) => Math.abs(q.x - cx) < 30 && Math.abs(q.z - cz) < 19)) cz += 20;
+      placed.push({ x: cx, z: cz });
+      tag(ctx, s.tag, cx, cz, KIND_FILL[s.kind] ?? '#7b8794');
       const name = s.n > 1 ? `${s.m} ×${s.n}` : s.m;
-      if ((d - c) * scale > 44 && fits(ctx, name, (b - a) * scale - 8, 11)) label(ctx, name, cx, cz + 11, text, 11);
+      if (tall && fits(ctx, name, (b - a) * scale - 8, 11)) label(ctx, name, cx, cz + 20, text, 11);
     }
     drawLegend(ctx, w, h, panel, text, scale);
   }
 
   function rebuild(ev) {
-    last = planModel(ev);
+    last = planModel(ev, labelOf);
     if (ev && last.extent) ev.box = last.extent.slice();
     draw();
   }

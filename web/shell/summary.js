@@ -6,7 +6,8 @@ import { escapeHtml, formatInt } from './text.js';
 export const NO_PRODUCTS = '还没有成品';
 export const RUNAWAY = '回笼料越积越多，请把筛网调大或排料口调小';
 
-function productLabel(pr) {
+// A product's name, or its size range when it has none.
+export function productLabel(pr) {
   if (pr.name) return pr.name;
   try { return call('sizeRangeLabel', { product: pr }); } catch { return ''; }
 }
