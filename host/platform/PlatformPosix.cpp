@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -89,6 +91,13 @@ Spawned spawn(const fs::path& exe, const std::vector<std::string>& args, const S
   for (auto& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // Descriptors opened without close-on-exec (the server's sockets among
+  // them) must not live on in the child: a long-lived program started from
+  // here would keep the port and open connections alive.
+  int fdLimit = 1024;
+  if (struct rlimit rl{}; ::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+    fdLimit = static_cast<int>(std::min<rlim_t>(rl.rlim_cur, 1 << 20));
+
   int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
@@ -115,6 +124,10 @@ Spawned spawn(const fs::path& exe, const std::vector<std::string>& args, const S
       ::dup2(o.stdoutFd >= 0 ? o.stdoutFd : devNull, 1);
       ::dup2(devNull, 2);
     }
+#if defined(CLOSE_RANGE_CLOEXEC)
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+#endif
+      for (int fd = 3; fd < fdLimit; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     ::execv(argv[0], argv.data());
     int e = errno;
     ssize_t ignored = ::write(report[1], &e, sizeof e);

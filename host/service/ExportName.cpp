@@ -31,11 +31,18 @@ size_t utf8Length(std::string_view s, size_t i) {
   return n;
 }
 
-// White space trimmed at the ends: ASCII space, no-break space, ideographic space.
+// White space trimmed at the ends: every Unicode white-space character that
+// is not a control character (those are removed before).
+constexpr std::string_view kSpaces[] = {
+    " ",            "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
+    "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
+    "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+    "\xE2\x81\x9F", "\xE3\x80\x80",
+};
+
 size_t spaceAt(std::string_view s, size_t i) {
-  if (s.compare(i, 1, " ") == 0) return 1;
-  if (s.compare(i, 2, "\xC2\xA0") == 0) return 2;
-  if (s.compare(i, 3, "\xE3\x80\x80") == 0) return 3;
+  for (std::string_view sp : kSpaces)
+    if (s.compare(i, sp.size(), sp) == 0) return sp.size();
   return 0;
 }
 

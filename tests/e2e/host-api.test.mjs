@@ -103,7 +103,8 @@ test('the data file: first read, refusals, byte-exact storage and backup', async
 test('links open only for http and https', async (t) => {
   const home = tempHome();
   const log = path.join(home, 'opened.txt');
-  const opener = fakeProgram(home, 'opener', log);
+  const sockets = path.join(home, 'sockets.txt');
+  const opener = fakeProgram(home, 'opener', log, `ls -l /proc/$$/fd | grep -c socket >> '${sockets}'`);
   const host = await startHost({ home, env: { VUDE_OPENER: opener } });
   t.after(() => host.stop());
   const ignored = ['file:///C:/', 'HTTP://x', 'Https://x', 'javascript:alert(1)', 'ftp://x', '', ' https://x'];
@@ -115,6 +116,10 @@ test('links open only for http and https', async (t) => {
   assert.equal((await request(host, { path: '/vude/open' })).text, '{"ok":1}', 'no address at all');
   await waitFor(() => readLines(log).length >= opened.length, 5000, 'the opener');
   assert.deepEqual(readLines(log).sort(), [...opened].sort());
+  // A browser started this way may outlive the host: it must not hold the
+  // listener or the connections.
+  await waitFor(() => readLines(sockets).length >= opened.length, 5000, 'the socket count');
+  assert.deepEqual(readLines(sockets), opened.map(() => '0'), 'the opener inherits no socket');
 });
 
 test('exported files: name cleaning, numbering, content and failure', async (t) => {
@@ -148,6 +153,7 @@ test('exported files: name cleaning, numbering, content and failure', async (t) 
     ['结尾.', '结尾.'],
     ['结尾.', '结尾 (2).'],
     [' 清单 2027.xlsx ', '清单 2027.xlsx'],
+    ['\u3000\u2003报告.pdf\u00a0\u202f', '报告.pdf'],
   ];
   for (const [asked, saved] of cases) {
     const res = await save(asked, 'content of ' + saved);
