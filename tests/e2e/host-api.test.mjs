@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { dataFile, startHost, tempHome } from './harness.mjs';
-import { fakeProgram, readLines, request, run, waitFor } from './host-client.mjs';
+import { fakeProgram, readLines, request, run, sleep, waitFor } from './host-client.mjs';
 
 const JSON_TYPE = 'application/json; charset=utf-8';
 const JS_TYPE = 'text/javascript; charset=utf-8';
@@ -179,6 +179,45 @@ test('exported files: name cleaning, numbering, content and failure', async (t) 
   fs.writeFileSync(folder, 'in the way');
   const failed = await save('方案.pdf');
   assert.deepEqual([failed.status, failed.text], [500, '{"error":"保存失败"}']);
+});
+
+test('a saved file is shown in the file manager, when there is a desktop', async (t) => {
+  const cases = [
+    // [what, gdbus exit code, dbus-send exit code, environment, the helper that shows the file]
+    ['the desktop\'s file manager interface', 0, 0, { DISPLAY: ':97' }, 'gdbus'],
+    ['gdbus refused: dbus-send', 1, 0, { WAYLAND_DISPLAY: 'wayland-9' }, 'dbus-send'],
+    ['no file manager interface: the folder is opened', 1, 1, { DISPLAY: ':97' }, 'opener'],
+    ['no desktop: nothing is shown', 0, 0, {}, null],
+  ];
+  for (const [what, gdbusCode, dbusSendCode, env, shownBy] of cases) {
+    const home = tempHome();
+    const bin = path.join(home, 'bin');
+    fs.mkdirSync(bin);
+    const logOf = (name) => path.join(home, name + '.txt');
+    // Slow helpers: the answer must wait for the one that shows the file.
+    const helper = (name, code) => fs.writeFileSync(path.join(bin, name),
+      `#!/bin/sh\nsleep 0.3\nfor a in "$@"; do printf '%s\\n' "$a" >> '${logOf(name)}'; done\nexit ${code}\n`, { mode: 0o755 });
+    helper('gdbus', gdbusCode);
+    helper('dbus-send', dbusSendCode);
+    const opener = fakeProgram(home, 'opener', logOf('opener'));
+    const host = await startHost({ home, env: { ...env, PATH: `${bin}:${process.env.PATH}`, VUDE_OPENER: opener } });
+    t.after(() => host.stop());
+
+    const res = await request(host, { method: 'POST', path: '/vude/save?name=' + encodeURIComponent('方案.pdf'), body: 'x' });
+    assert.equal(res.status, 200, what);
+    const saved = JSON.parse(res.text).path;
+    const uri = 'file://' + saved.split('/').map(encodeURIComponent).join('/');
+    const shownWith = { gdbus: [`['${uri}']`], 'dbus-send': ['array:string:' + uri], opener: [path.dirname(saved)] };
+    // gdbus and dbus-send are waited for; the opener may stay, so it is not.
+    if (shownBy === 'opener') await waitFor(() => readLines(logOf('opener')).length > 0, 5000, 'the opener');
+    if (shownBy === null) await sleep(500);
+    const args = readLines(logOf(shownBy ?? 'gdbus'));
+    for (const a of shownBy ? shownWith[shownBy] : []) assert.ok(args.includes(a), `${what}: ${JSON.stringify(args)}`);
+    if (shownBy === 'gdbus') assert.ok(args.includes('org.freedesktop.FileManager1.ShowItems'), what);
+    if (shownBy === null) assert.deepEqual(args, [], what);
+    if (shownBy !== 'opener') assert.deepEqual(readLines(logOf('opener')), [], `${what}: the folder is not opened`);
+    if (shownBy === 'gdbus') assert.deepEqual(readLines(logOf('dbus-send')), [], `${what}: no second try`);
+  }
 });
 
 test('settings: the guard token and addresses come from the file and the environment', async (t) => {
