@@ -89,15 +89,32 @@ NameParts splitExportName(const std::string& name) {
   return {name.substr(0, dot), name.substr(dot)};
 }
 
+namespace {
+
+// Longest file name [bytes of UTF-8] that the usual file systems take (255
+// bytes, or 255 UTF-16 units, which are never more).
+constexpr size_t kNameLimit = 255;
+
+// base + tail, the base shortened at a character boundary when the whole
+// would be too long for a file name.
+std::string fitName(const std::string& base, const std::string& tail) {
+  if (base.size() + tail.size() <= kNameLimit || tail.size() >= kNameLimit) return base + tail;
+  size_t keep = kNameLimit - tail.size();
+  while (keep > 0 && (static_cast<std::uint8_t>(base[keep]) & 0xC0) == 0x80) --keep;
+  return base.substr(0, keep) + tail;
+}
+
+}  // namespace
+
 fs::path freeExportPath(const fs::path& folder, const std::string& name) {
   auto taken = [](const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
   };
-  fs::path candidate = folder / name;
   NameParts parts = splitExportName(name);
+  fs::path candidate = folder / fitName(parts.base, parts.extension);
   for (unsigned long long n = 2; taken(candidate); ++n)
-    candidate = folder / (parts.base + " (" + std::to_string(n) + ")" + parts.extension);
+    candidate = folder / fitName(parts.base, " (" + std::to_string(n) + ")" + parts.extension);
   return candidate;
 }
 

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { dataFile, startHost, tempHome } from './harness.mjs';
-import { fakeProgram, readLines, request, run, sleep, waitFor } from './host-client.mjs';
+import { fakeProgram, rawRequest, readLines, request, run, sleep, waitFor } from './host-client.mjs';
 
 const JSON_TYPE = 'application/json; charset=utf-8';
 const JS_TYPE = 'text/javascript; charset=utf-8';
@@ -92,10 +92,13 @@ test('the data file: first read, refusals, byte-exact storage and backup', async
   assert.equal((await post('null')).status, 200, 'null is taken like an empty object');
   assert.equal((await get()).text, 'null');
 
-  // A body over 64 MiB is refused even when its first 64 MiB would parse.
-  const big = Buffer.alloc(64 * 1024 * 1024 + 1, 0x20);
-  big.write('{}', 0);
-  const over = await post(big);
+  // 64 MiB is the most taken; one byte more is refused even when its first 64 MiB would parse.
+  const limit = Buffer.alloc(64 * 1024 * 1024, 0x20);
+  limit.write('{}', 0);
+  assert.equal((await post(limit)).status, 200);
+  assert.equal(fs.statSync(file).size, limit.length);
+  assert.equal((await post('null')).status, 200);
+  const over = await post(Buffer.concat([limit, Buffer.from(' ')]));
   assert.deepEqual([over.status, over.text], [400, '{"error":"bad"}']);
   assert.equal((await get()).text, 'null');
 });
@@ -154,6 +157,9 @@ test('exported files: name cleaning, numbering, content and failure', async (t) 
     ['结尾.', '结尾 (2).'],
     [' 清单 2027.xlsx ', '清单 2027.xlsx'],
     ['\u3000\u2003报告.pdf\u00a0\u202f', '报告.pdf'],
+    // Too long for a file name (255 bytes): the base is shortened, the number and extension kept.
+    ['长'.repeat(100) + '.pdf', '长'.repeat(83) + '.pdf'],
+    ['长'.repeat(100) + '.pdf', '长'.repeat(82) + ' (2).pdf'],
   ];
   for (const [asked, saved] of cases) {
     const res = await save(asked, 'content of ' + saved);
@@ -173,6 +179,12 @@ test('exported files: name cleaning, numbering, content and failure', async (t) 
   assert.equal(fs.statSync(empty).size, 0);
 
   assert.equal((await request(host, { method: 'POST', path: '/vude/save?name=a.pdf', token: null })).status, 403);
+
+  // A body announced over 2 GiB is refused before anything is written.
+  const huge = await rawRequest(host, `POST /vude/save?name=huge.bin HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\n` +
+    `X-Vude: 1\r\nContent-Length: ${2 ** 31 + 1}\r\n\r\nabc`);
+  assert.match(huge, /^HTTP\/1\.1 500 [^]*\r\n\r\n\{"error":"保存失败"\}$/);
+  assert.equal(fs.existsSync(path.join(folder, 'huge.bin')), false);
 
   // The export folder cannot be made: a file stands in its place.
   fs.renameSync(folder, folder + '.old');

@@ -3,6 +3,7 @@
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import path from 'node:path';
 
 import { hostEnv, tempHome, vudeProgram } from './harness.mjs';
@@ -24,6 +25,20 @@ export function request(host, { method = 'GET', path: target = '/', token = '1',
     });
     req.on('error', reject);
     req.end(body);
+  });
+}
+
+// Sends `text` as it stands on a fresh connection and resolves with all the
+// server sends back until it closes (or `ms` have passed).
+export function rawRequest(host, text, ms = 5000) {
+  return new Promise((resolve) => {
+    const s = net.connect(host.port, '127.0.0.1', () => s.write(text));
+    const chunks = [];
+    const done = () => { clearTimeout(timer); s.destroy(); resolve(Buffer.concat(chunks).toString('utf8')); };
+    const timer = setTimeout(done, ms);
+    s.on('data', (c) => chunks.push(c));
+    s.on('end', done);
+    s.on('error', done);
   });
 }
 
