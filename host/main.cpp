@@ -6,6 +6,7 @@
 //   vude --serve      serves only: prints the page's address, runs until SIGINT/SIGTERM
 //   vude --uninstall  removes the installation
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -70,6 +71,15 @@ int main(int argc, char** argv) {
   if (install(folders)) return 0;
   if (!folders.programFile.empty()) fs::remove(fs::path(folders.programFile.string() + ".old"), ec);
 
+  // Until the service runs there is nothing to finish, so a quit request
+  // (Ctrl+C while waiting for another instance, say) ends the start at once;
+  // from then on it goes through the quit action.
+  static std::atomic<QuitAction*> quitTarget{nullptr};
+  platform::onQuitRequest([] {
+    if (QuitAction* q = quitTarget.load()) (*q)();
+    else platform::exitNow(0);
+  });
+
   std::unique_ptr<platform::InstanceLock> instance;
   if (!takeSingleInstance(folders.dataDir, instance)) return 0;
 
@@ -84,12 +94,11 @@ int main(int argc, char** argv) {
     platform::msgBox(std::string(kStartFailed) + e.what(), platform::kMbIconError | platform::kMbOk);
     return 0;
   }
+  QuitAction quit;
+  quitTarget = &quit;  // main never returns from here on: it ends through end()
   ServiceContext context{settings, folders, server->port(), platform::hasDisplay()};
   server->start(std::make_shared<const Service>(context));
   const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/index.html";
-
-  QuitAction quit;
-  platform::onQuitRequest([&quit] { quit(); });
 
   if (hasArg(args, "--serve") || !platform::hasDisplay()) {
     if (!hasArg(args, "--serve")) std::cout << kServingOnly << '\n';

@@ -22,6 +22,14 @@ test('a second instance waits for the first, then ends silently or goes on', asy
   assert.ok(waited > 9000 && waited < 14000, `waited ${waited} ms`);
   assert.equal(waiter.stdout + waiter.stderr, '');
 
+  // Asked to end while it waits (Ctrl+C), it ends at once.
+  const asked = run(['--serve'], { home: first.home });
+  await sleep(500);
+  const before = Date.now();
+  assert.deepEqual(await asked.kill('SIGINT'), { code: 0, signal: null });
+  assert.ok(Date.now() - before < 1000, `ended after ${Date.now() - before} ms`);
+  assert.equal(asked.stdout + asked.stderr, '');
+
   // A start made while the first is still there goes on as soon as it ends.
   const next = run(['--serve'], { home: first.home });
   t.after(() => next.kill());
