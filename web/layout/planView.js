@@ -177,7 +177,7 @@ export function createPlanView(canvas, { selected = () => null, labelOf } = {}) 
       const name = s.n > 1 ? `${s.m} ×${s.n}` : s.m;
       if (tall && fits(ctx, name, (b - a) * scale - 8, 11)) label(ctx, name, cx, cz + 20, text, 11);
     }
-    drawLegend(ctx, w, h, panel, text, scale);
+    if (w >= 640) drawLegend(ctx, w, h, panel, text, scale);
   }
 
   function rebuild(ev) {
