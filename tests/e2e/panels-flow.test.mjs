@@ -56,6 +56,12 @@ async function choose(page, selector, value) {
 
 const card = (id) => `#steps .card[data-id="${id}"]`;
 
+// The hint line once the notice of the last edit is on it.
+async function hint(page, text) {
+  await page.waitForFunction((t) => document.getElementById('hint').textContent === t, text, { timeout: 3000 }).catch(() => {});
+  return page.textContent('#hint');
+}
+
 test('a flow built from the library chains itself, and every card control shows', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
@@ -140,14 +146,29 @@ test('a flow built from the library chains itself, and every card control shows'
   assert.equal(c[4].merge, 'i');
   assert.match(c[4].text, /共用一个料仓，出料分开/);
   assert.notEqual(await summary(page), sum);
+
+  // Moving cards: the primary pair stays, different machines swap cards only.
+  const order = async () => (await cards(page)).map((x) => x.id);
+  const idsBefore = await order();
+  await page.click(`${card(j)} button[data-a="down"]`);
+  assert.equal(await hint(page, '给料机和第一台破碎机的位置不能换'), '给料机和第一台破碎机的位置不能换');
+  assert.deepEqual(await order(), idsBefore);
+  await page.click(`${card(k)} button[data-a="down"]`);
+  assert.equal(await hint(page, '只换了卡片顺序，料的去向没变，要改请选“出料去”'), '只换了卡片顺序，料的去向没变，要改请选“出料去”');
+  assert.deepEqual(await order(), [f, j, s, k, k2, k3]);
+  assert.deepEqual((await cards(page))[3].to, [s]);
+
+  // A surge bin between the jaw and the cone, sized for the jaw's output.
+  await page.click(`${card(j)} button[data-a="bin"]`);
+  c = await cards(page);
+  assert.equal(c.length, 7);
+  const bin = c[2];
+  assert.match(bin.m, /^中间料仓 \d+ 方$/);
+  assert.deepEqual([c[1].to, bin.to], [[bin.id], [k]]);
+  assert.equal(await page.$eval('#steps .card.sel', (e) => e.dataset.id), bin.id);
+  assert.equal(await hint(page, `已加上 ${bin.m}，大小可以在卡片里换`), `已加上 ${bin.m}，大小可以在卡片里换`);
   assert.deepEqual(errors, []);
 });
-
-// The hint line once the notice of the last edit is on it.
-async function hint(page, text) {
-  await page.waitForFunction((t) => document.getElementById('hint').textContent === t, text, { timeout: 3000 }).catch(() => {});
-  return page.textContent('#hint');
-}
 
 test('a merge tick that makes material circulate is taken back', async (t) => {
   // The second ready-made plant: primary jaw, coarse cones, screen with a cone
