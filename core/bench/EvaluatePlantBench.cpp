@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "api/Call.h"
 #include "catalog/Catalog.h"
 #include "plant/EvaluatePlant.h"
 #include "scheme/Presets.h"
@@ -63,5 +64,19 @@ void generated(benchmark::State& state) {
   state.counters["belts"] = static_cast<double>(belts);
 }
 BENCHMARK(generated)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// The page's road: scheme JSON in, evaluation JSON out.
+void entryPoint(benchmark::State& state) {
+  const std::string args =
+      api::Json{{"scheme", scheme::toJson(scheme::buildPreset(static_cast<int>(state.range(0))))}}.dump();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    api::Answer a = api::call("evaluatePlant", args);
+    bytes = a.json.size();
+    benchmark::DoNotOptimize(a);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(entryPoint)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -439,12 +439,17 @@ struct Window::Impl {
     });
   }
 
+  // The whole group; the process alone if it never got a group of its own.
+  void signal(int sig) const {
+    if (::kill(-pid, sig) != 0) ::kill(pid, sig);
+  }
+
   void close() {
     std::unique_lock<std::mutex> lock(m);
     if (!exited) {
-      ::kill(-pid, SIGTERM);
+      signal(SIGTERM);
       if (!cv.wait_for(lock, kBrowserCloseGrace, [this] { return exited; })) {
-        ::kill(-pid, SIGKILL);
+        signal(SIGKILL);
         cv.wait(lock, [this] { return exited; });
       }
     }

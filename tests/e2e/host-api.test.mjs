@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import { dataFile, startHost, tempHome } from './harness.mjs';
-import { fakeProgram, readLines, request, waitFor } from './host-client.mjs';
+import { fakeProgram, readLines, request, run, waitFor } from './host-client.mjs';
 
 const JSON_TYPE = 'application/json; charset=utf-8';
 const JS_TYPE = 'text/javascript; charset=utf-8';
@@ -173,4 +173,32 @@ test('exported files: name cleaning, numbering, content and failure', async (t) 
   fs.writeFileSync(folder, 'in the way');
   const failed = await save('方案.pdf');
   assert.deepEqual([failed.status, failed.text], [500, '{"error":"保存失败"}']);
+});
+
+test('settings: the guard token and addresses come from the file and the environment', async (t) => {
+  const cases = [
+    // [settings.json text or null, environment, token that passes, token refused, update server, stderr pattern]
+    [null, {}, '1', '2', 'https://update.korvanto.com', /^$/],
+    ['{"guardToken":"k-file","updateServer":"https://u.example/"}', {}, 'k-file', '1', 'https://u.example', /^$/],
+    ['{"guardToken":"k-file"}', { VUDE_GUARD_TOKEN: 'k-env' }, 'k-env', 'k-file', 'https://update.korvanto.com', /^$/],
+    ['{"guardToken":""}', {}, '1', '', 'https://update.korvanto.com', /guardToken 不能为空/],
+    ['{"guardToken":7}', {}, '1', '7', 'https://update.korvanto.com', /guardToken 应为文字/],
+    ['{guardToken', {}, '1', '2', 'https://update.korvanto.com', /不是 JSON 对象，已使用默认设置/],
+  ];
+  for (const [file, env, good, bad, server, stderr] of cases) {
+    const home = tempHome();
+    if (file !== null) {
+      fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
+      fs.writeFileSync(path.join(path.dirname(dataFile(home)), 'settings.json'), file);
+    }
+    const r = run(['--serve'], { home, env });
+    t.after(() => r.kill());
+    const host = { port: Number((await waitFor(() => r.stdout.match(/127\.0\.0\.1:(\d+)/), 5000, 'the address'))[1]) };
+    const ok = await request(host, { path: '/vude/info', token: good });
+    assert.equal(ok.status, 200, `${file} passes ${good}`);
+    assert.equal(JSON.parse(ok.text).server, server, `${file}`);
+    assert.equal((await request(host, { path: '/vude/info', token: bad })).status, 403, `${file} refuses ${bad}`);
+    await r.kill();
+    assert.match(r.stderr.trim(), stderr, `${file}`);
+  }
 });

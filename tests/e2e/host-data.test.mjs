@@ -4,6 +4,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 
 import { dataFile, startHost, tempHome } from './harness.mjs';
@@ -90,4 +91,25 @@ test('a full data folder answers 500 and keeps the old file', async (t) => {
   const res = await post(host, bodyOf(2, 400_000));
   assert.deepEqual([res.status, res.text], [500, '{"error":"保存失败"}']);
   assert.equal(fs.readFileSync(dataFile(home), 'utf8'), old);
+});
+
+test('stalled clients hold up neither the data file nor anyone else', async (t) => {
+  const host = await startHost();
+  t.after(() => host.stop());
+  const stalled = [];
+  t.after(() => stalled.forEach((s) => s.destroy()));
+  const open = (text) => new Promise((resolve) => {
+    const s = net.connect(host.port, '127.0.0.1', () => { s.write(text); resolve(s); });
+    s.on('error', () => {});
+    stalled.push(s);
+  });
+  // A writer whose body stops half-way, and clients that never finish a header.
+  await open(`POST /vude/data HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\nX-Vude: 1\r\nContent-Length: 100000\r\n\r\n{"half":`);
+  for (let i = 0; i < 20; i++) await open('GET /vude/info HTTP/1.1\r\nHost: 127.');
+  await sleep(100);
+  const started = Date.now();
+  const res = await post(host, '{"after":1}');
+  assert.equal(res.status, 200);
+  assert.equal((await request(host, { path: '/vude/data' })).text, '{"after":1}');
+  assert.ok(Date.now() - started < 2000, 'answered at once');
 });

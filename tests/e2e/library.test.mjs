@@ -121,7 +121,7 @@ test('folders: new, duplicate refused, own-name rename, filing by view, delete a
   await page.click('#fds button[data-view="pre"]');
   assert.equal(await page.isHidden('#sQ'), true);
   await page.click('#mine .row[data-pre="1"] button');
-  await page.waitForSelector('#dS:not([open])');
+  await page.waitForSelector('#dS:not([open])', { state: 'attached' });
   await openLibrary(page);
   await page.click('#sSave');
   assert.doesNotMatch(await msg(page), /文件夹/);

@@ -102,7 +102,7 @@ export function shortDateTime(ms) {
 // dialog's frame (heading and close control).
 const BODY = `
 <div class="sTop">
-  <button type="button" id="sSave" class="primary">保存当前方案</button>
+  <button type="button" id="sSave" class="pri">保存当前方案</button>
   <button type="button" id="sCopy">另存一份</button>
   <button type="button" id="sNew">新建空白方案</button>
 </div>
@@ -122,6 +122,14 @@ const BODY = `
 </div>`;
 
 export function ensureLibraryMarkup(dialog) {
+  const doc = dialog.ownerDocument;
+  if (!doc.getElementById('schemeLibraryCss')) {
+    const link = doc.createElement('link');
+    link.id = 'schemeLibraryCss';
+    link.rel = 'stylesheet';
+    link.href = new URL('./SchemeLibrary.css', import.meta.url).href;
+    doc.head.append(link);
+  }
   if (dialog.querySelector('#sSave')) return;
   const holder = dialog.querySelector('.db') || dialog;
   holder.insertAdjacentHTML('beforeend', BODY);

@@ -61,6 +61,8 @@ struct FlowResult {
   std::vector<Product> prods; // step order, then outlet order
   bool bad = false;           // recirculating load ran away or did not settle
   std::vector<std::vector<OutletDest>> dest;  // [step][outlet] -> effective target
+  int passes = 0;     // passes run
+  double change = 0;  // largest change of an entering total in the last pass [t/h]
 };
 
 // Applies `normaliseGroups` to the scheme in place, then balances it. Steps

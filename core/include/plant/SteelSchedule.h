@@ -12,7 +12,7 @@ namespace vude::plant {
 
 struct SteelRow {
   std::string name;  // e.g. "PE-900 设备平台"
-  std::string spec;  // e.g. "7.3 × 4.6 m，高 4.2 m"; may be empty
+  std::string detail;  // e.g. "7.3 × 4.6 m，高 4.2 m"; may be empty
   double t = 0;      // [t], unrounded
 };
 

@@ -112,7 +112,7 @@ Step newStep(const std::string& model, Step given = {});
 
 // The JSON face of `newStep`: `overrides` is laid over the defaults key by
 // key (unknown keys kept).
-Step newStep(const std::string& model, const Json& overrides);
+Step newStepFromJson(const std::string& model, const Json& overrides);
 
 // A fresh step identifier "s" + running number + three random characters of
 // 0-9a-z, different from every id already in `in` (when given).

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -47,6 +48,19 @@ std::optional<Room> placeRoom(const scheme::Scheme& s, const layout::Layout& y, 
   }
   if (!(x0 <= x1)) return std::nullopt;
 
+  // Belt samples, the same for every candidate spot.
+  std::vector<std::array<double, 2>> samples;
+  std::vector<layout::Rect> bounds;
+  samples.reserve(B.size() * kBeltSamples);
+  bounds.reserve(B.size());
+  for (const BeltSegment& b : B) {
+    bounds.push_back({std::min(b.a.x, b.b.x), std::max(b.a.x, b.b.x), std::min(b.a.z, b.b.z), std::max(b.a.z, b.b.z)});
+    for (int m = 0; m < kBeltSamples; ++m) {
+      const double f = static_cast<double>(m) / (kBeltSamples - 1);
+      samples.push_back({b.a.x + (b.b.x - b.a.x) * f, b.a.z + (b.b.z - b.a.z) * f});
+    }
+  }
+
   const double cx = (x0 + x1) / 2;
   const double zs[] = {z1 + 8, z1 + 1, 20, 14, -14, -20, z0 - 1, z0 - 8};
   const double xEnd = std::max(x0 + 10, x1 - 6);
@@ -60,15 +74,17 @@ std::optional<Room> placeRoom(const scheme::Scheme& s, const layout::Layout& y, 
         if (r[0] < x + kHalfX && r[1] > x - kHalfX && r[2] < z + kHalfZ && r[3] > z - kHalfZ) cost += kOverlap;
       for (const Pile& p : piles)
         if (std::fabs(p.x - x) < 6 + p.r && std::fabs(p.z - z) < 4.5 + p.r) cost += kOverlap;
-      for (const BeltSegment& b : B)
+      for (std::size_t b = 0; b < B.size(); ++b) {
+        const layout::Rect& r = bounds[b];
+        if (r[1] <= x - kHalfX || r[0] >= x + kHalfX || r[3] <= z - kHalfZ || r[2] >= z + kHalfZ) continue;
         for (int m = 0; m < kBeltSamples; ++m) {
-          const double f = static_cast<double>(m) / (kBeltSamples - 1);
-          const double bx = b.a.x + (b.b.x - b.a.x) * f, bz = b.a.z + (b.b.z - b.a.z) * f;
-          if (std::fabs(bx - x) < kHalfX && std::fabs(bz - z) < kHalfZ) {
+          const auto& p = samples[b * kBeltSamples + m];
+          if (std::fabs(p[0] - x) < kHalfX && std::fabs(p[1] - z) < kHalfZ) {
             cost += kBeltUnder;
             break;
           }
         }
+      }
       if (cost < bestCost) {
         bestCost = cost;
         bestX = x;

@@ -15,8 +15,7 @@ bool contains(const std::vector<std::string>& v, std::string_view id) {
 }
 
 // A station that can stand under a shared buffer bin.
-bool canShareFeedBin(const Scheme& s, const PlantView& y, const Step& x) {
-  (void)s;
+bool canShareFeedBin(const PlantView& y, const Step& x) {
   return y.platform(x.id) && !y.primary(x.id) && !isScreenStep(x);
 }
 
@@ -45,7 +44,7 @@ std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::
   const Step& Ls = get(s, L);
   const std::string c = Ls.to.empty() ? std::string() : Ls.to[0];
   const std::vector<std::string> lPartners = beltPartners(s, L);
-  const bool sFeedBin = canShareFeedBin(s, y, S);
+  const bool sFeedBin = canShareFeedBin(y, S);
 
   for (std::size_t xi = 0; xi < s.steps.size(); ++xi) {
     const Step& X = s.steps[xi];
@@ -54,7 +53,7 @@ std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::
     row.x = X.id;
     row.k = static_cast<int>(xi);
     row.after = row.k > si;
-    if (sFeedBin && canShareFeedBin(s, y, X)) row.feed = {sameGroup(S, X), true};
+    if (sFeedBin && canShareFeedBin(y, X)) row.feed = {sameGroup(S, X), true};
 
     if (isSingleOutlet(s, X.id)) {
       const std::string G = headId(s, X.id);

@@ -36,12 +36,6 @@ bool passesOn(Kind k) {
   return k == Kind::feeder || k == Kind::mbin || catalog::isCrusher(k);
 }
 
-// Renames a belt key that named the step `from` ("P:from" too).
-std::string renamedKey(const std::string& key, std::string_view from, const std::string& to) {
-  if (key == from) return to;
-  return key;
-}
-
 }  // namespace
 
 std::string addStep(Scheme& s, const std::string& model) {
@@ -98,7 +92,8 @@ void removeStep(Scheme& s, std::string_view id) {
       if (x.par && *x.par == rid) x.par = m;
       for (std::string& t : x.to)
         if (t == rid) t = x.id == m ? std::string(scheme::kProduct) : m;
-      for (std::string& k : x.sh) k = renamedKey(k, rid, m);
+      for (std::string& k : x.sh)
+        if (k == rid) k = m;
       if (x.at && *x.at == rid) x.at = m;
     }
     scheme::normaliseGroups(s);

@@ -94,7 +94,8 @@ FlowResult massBalance(Scheme& s) {
   index.reserve(n * 2);
   for (std::size_t i = 0; i < n; ++i) index.emplace(s.steps[i].id, static_cast<int>(i));
   auto stepIndex = [&](const std::string& id) {
-    if (id == scheme::kProduct || id == scheme::kJoinNext || startsWith(id, scheme::kPileKeyPrefix))
+    if (id.empty() || id == scheme::kProduct || id == scheme::kJoinNext ||
+        startsWith(id, scheme::kPileKeyPrefix))
       return -1;
     auto it = index.find(id);
     return it == index.end() ? -1 : it->second;
@@ -226,6 +227,8 @@ FlowResult massBalance(Scheme& s) {
       runaway = runaway || total > kRunawayShareOfFeed * tph;
     }
     cur.swap(next);
+    f.passes = pass;
+    f.change = change;
     if (change < kSettledTph) break;
     if (runaway) {
       f.bad = true;

@@ -31,7 +31,7 @@ Evaluation evaluatePlant(scheme::Scheme s) {
 api::Json toJson(const Evaluation& e) {
   api::Json T = api::Json::object();
   api::Json rows = api::Json::array();
-  for (const SteelRow& r : e.T.rows) rows.push_back(api::Json::array({r.name, r.spec, scheme::jsonNumber(r.t)}));
+  for (const SteelRow& r : e.T.rows) rows.push_back(api::Json::array({r.name, r.detail, scheme::jsonNumber(r.t)}));
   T["rows"] = std::move(rows);
   T["total"] = scheme::jsonNumber(e.T.total);
 

@@ -59,11 +59,11 @@ void normaliseGroups(Scheme& s) {
     const std::string ownTarget = m.to.empty() ? std::string(kProduct) : m.to[0];
     if (!head.to.empty() && head.to[0] == m.id)
       head.to[0] = ownTarget == head.id ? std::string(kProduct) : ownTarget;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k == i) continue;
+    // A member's outlet into itself also goes to the head, so that no outlet
+    // anywhere targets a member (a feed-only member keeps its own outlet).
+    for (std::size_t k = 0; k < count; ++k)
       for (std::string& t : s.steps[k].to)
         if (t == m.id) t = k == static_cast<std::size_t>(h) ? std::string(kProduct) : head.id;
-    }
   }
   // 3: full members discharge as their head does, over the group's belt key.
   for (std::size_t i = 0; i < count; ++i) {

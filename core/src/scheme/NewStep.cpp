@@ -68,7 +68,7 @@ Step newStep(const std::string& model, Step given) {
   return given;
 }
 
-Step newStep(const std::string& model, const Json& overrides) {
+Step newStepFromJson(const std::string& model, const Json& overrides) {
   Json base = Json::object();
   base["id"] = newStepId();
   base["m"] = model;

@@ -35,7 +35,13 @@ void registerSchemeApi(Registry& r) {
       if (!it->is_object()) throw ApiError("参数 overrides 应为对象");
       overrides = *it;
     }
-    return scheme::toJson(scheme::newStep(m, overrides));
+    // With the scheme it goes into, the new id is also checked against the
+    // ids already there.
+    if (auto it = args.find("scheme"); it != args.end() && it->is_object() && !overrides.contains("id")) {
+      const Scheme into = scheme::schemeFromJson(*it);
+      overrides["id"] = scheme::newStepId(&into);
+    }
+    return scheme::toJson(scheme::newStepFromJson(m, overrides));
   });
   r.add("isValidScheme", [](const Json& args) {
     auto it = args.find("value");

@@ -9,14 +9,14 @@ namespace vude::edit::test {
 using scheme::Scheme;
 using scheme::Step;
 
-Scheme plant(std::initializer_list<StepSpec> steps) {
+Scheme plant(std::initializer_list<StepRow> steps) {
   Scheme s = scheme::newScheme();
-  for (const StepSpec& spec : steps) {
+  for (const StepRow& row : steps) {
     Step given;
-    given.id = spec.id;
-    given.to = spec.to;
-    given.n = spec.n;
-    s.steps.push_back(scheme::newStep(spec.m, given));
+    given.id = row.id;
+    given.to = row.to;
+    given.n = row.n;
+    s.steps.push_back(scheme::newStep(row.m, given));
   }
   return s;
 }

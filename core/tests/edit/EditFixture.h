@@ -9,7 +9,7 @@
 
 namespace vude::edit::test {
 
-struct StepSpec {
+struct StepRow {
   std::string id;
   std::string m;
   std::vector<std::string> to;  // empty: newStep's default
@@ -17,7 +17,7 @@ struct StepSpec {
 };
 
 // A scheme of the given steps (newStep defaults for everything else).
-scheme::Scheme plant(std::initializer_list<StepSpec> steps);
+scheme::Scheme plant(std::initializer_list<StepRow> steps);
 
 // Targets of every step by id, as "id:t0,t1;..." — one line that shows a
 // whole routing in a failed expectation.

@@ -17,8 +17,7 @@
 #include "edit/MergeChoice.h"
 #include "edit/StepEdits.h"
 #include "edit/StepRoles.h"
-#include "flow/MassBalance.h"
-#include "layout/Layout.h"
+#include "plant/EvaluatePlant.h"
 #include "scheme/Presets.h"
 
 namespace vude::edit {
@@ -142,13 +141,12 @@ const std::vector<Op>& ops() {
   return list;
 }
 
-// What the page does after every edit: evaluate the plant (balance, then
-// layout), which also normalises the scheme's groups in place. Empty when
-// it went through, else the error.
+// What the page does after every edit: evaluate the plant and carry on
+// with the scheme as evaluated (its groups normalised). Empty when it went
+// through — a flow flagged `bad` is a normal result — else the refusal.
 std::string evaluate(Scheme& s) {
   try {
-    flow::massBalance(s);
-    (void)layout::placeStations(s);
+    s = plant::evaluatePlant(s).S;
   } catch (const std::exception& e) {
     return e.what();
   }

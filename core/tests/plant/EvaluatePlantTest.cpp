@@ -39,7 +39,7 @@ TEST(EvaluatePlant, EmptySchemeHasNothingToLayOut) {
   EXPECT_EQ(e.kw, 0);
   EXPECT_EQ(e.bkw, 0);
   ASSERT_EQ(e.T.rows.size(), 1u);
-  EXPECT_EQ(e.T.rows[0].spec, "0 条");
+  EXPECT_EQ(e.T.rows[0].detail, "0 条");
   const api::Json j = toJson(e);
   EXPECT_TRUE(j["Y"]["room"].is_null());
   EXPECT_TRUE(j["Y"]["B"].empty());

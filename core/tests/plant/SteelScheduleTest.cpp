@@ -34,7 +34,7 @@ TEST(SteelSchedule, EmptySchemeStillListsTheBeltRow) {
   const SteelRecord T = steelSchedule(s, y, B);
   ASSERT_EQ(T.rows.size(), 1u);
   EXPECT_EQ(T.rows[0].name, "皮带机架、支腿、走台");
-  EXPECT_EQ(T.rows[0].spec, "0 条");
+  EXPECT_EQ(T.rows[0].detail, "0 条");
   EXPECT_EQ(T.rows[0].t, 0);
   EXPECT_EQ(T.total, 0);
 }
@@ -57,14 +57,14 @@ TEST(SteelSchedule, RowsPerStationKindAndBeltShares) {
   std::vector<belts::BeltSegment> B{belt(800, 18, 1, 5), belt(800, 19, 1, 5)};
   const SteelRecord T = steelSchedule(s, y, B);
   ASSERT_EQ(T.rows.size(), 3u);
-  EXPECT_EQ(T.rows[0].spec, "2 条");
+  EXPECT_EQ(T.rows[0].detail, "2 条");
   EXPECT_NEAR(T.rows[0].t, (2621.382949617609 + 3626.5837801519206) / 1000, 1e-9);
   EXPECT_NEAR(B[0].steel + B[1].steel, T.rows[0].t, 1e-12);
   EXPECT_EQ(T.rows[1].name, "料仓 仓体及支架");
-  EXPECT_EQ(T.rows[1].spec, "4.0 × 4.0 × 3.8 m");
+  EXPECT_EQ(T.rows[1].detail, "4.0 × 4.0 × 3.8 m");
   EXPECT_NEAR(T.rows[1].t, 14.018948, 1e-9);
   EXPECT_EQ(T.rows[2].name, "洗砂机 支架");
-  EXPECT_EQ(T.rows[2].spec, "2 台");
+  EXPECT_EQ(T.rows[2].detail, "2 台");
   EXPECT_DOUBLE_EQ(T.rows[2].t, 4.4);
   double sum = 0;
   for (const SteelRow& r : T.rows) sum += r.t;

@@ -76,7 +76,7 @@ TEST(NewStep, ScreenGetsOneOutletPerDeckAndDefaultApertures) {
 }
 
 TEST(NewStep, JsonOverridesReplaceDefaultsAndKeepUnknownKeys) {
-  const Step s = newStep("QMV-675", Json::parse(R"({"n": 3, "css": 30, "to": ["k9"], "note": "客户要求"})"));
+  const Step s = newStepFromJson("QMV-675", Json::parse(R"({"n": 3, "css": 30, "to": ["k9"], "note": "客户要求"})"));
   EXPECT_EQ(s.n, 3);
   EXPECT_EQ(s.css, 30);
   EXPECT_EQ(s.ch, 4);
