@@ -128,3 +128,22 @@ test('product editor: defaults, name clash and a product in use', async (t) => {
   assert.equal(await page.textContent('#series'), '没有这个型号，可以点下面“加新产品”。');
   assert.deepEqual(errors, []);
 });
+
+test('on a narrow window "加入" switches to the flow and shows the new card', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openPage(browser, host, { width: 1000, height: 800 });
+  await ready(page);
+  await page.click('#tabs button[data-tab="lib"]');
+  await page.fill('#q', 'WSQ-915');
+  await page.click('#series button[data-add="WSQ-915"]');
+  assert.equal(await page.$eval('#main', (m) => m.dataset.tab), 'flow');
+  const sel = await page.$eval('#steps .card.sel', (c) => c.querySelector('select[data-f="m"]').value);
+  assert.equal(sel, 'WSQ-915');
+  await page.waitForFunction(() => {
+    const r = document.querySelector('#steps .card.sel').getBoundingClientRect();
+    return r.top >= 0 && r.bottom <= innerHeight + 1;
+  }, null, { timeout: 3000 });
+  assert.deepEqual(errors, []);
+});
