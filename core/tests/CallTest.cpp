@@ -33,3 +33,11 @@ TEST(Call, EmptyOrNullArgumentsMeanNoArguments) {
   EXPECT_TRUE(call("version", "").ok);
   EXPECT_TRUE(call("version", "null").ok);
 }
+
+TEST(Call, IntegerArgumentsOutsideTheIntRangeAreRefused) {
+  // `i` of buildPreset is an int: every value here is an error answer, never undefined behaviour.
+  for (const char* args : {R"({"i":1e300})", R"({"i":-1e300})", R"({"i":2147483648})", R"({"i":0.5})", R"({"i":"1"})"}) {
+    auto a = call("buildPreset", args);
+    EXPECT_FALSE(a.ok) << args;
+  }
+}

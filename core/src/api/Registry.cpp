@@ -1,5 +1,7 @@
 #include "api/Registry.h"
 
+#include <cmath>
+
 namespace vude::api {
 
 void Registry::add(const std::string& name, Handler handler) {
@@ -32,9 +34,11 @@ double needNumber(const Json& args, const char* key) {
 
 int needInt(const Json& args, const char* key) {
   const Json& v = need(args, key);
-  if (!v.is_number_integer() && !(v.is_number() && v.get<double>() == static_cast<int>(v.get<double>())))
+  // Range first: casting an out-of-range double to int is undefined.
+  const double d = v.is_number() ? v.get<double>() : 0.5;
+  if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != std::trunc(d))
     throw ApiError(std::string("参数 ") + key + " 应为整数");
-  return static_cast<int>(v.get<double>());
+  return static_cast<int>(d);
 }
 
 const Json& needObject(const Json& args, const char* key) {

@@ -57,6 +57,7 @@ struct Prepared {
   int outlets = 0;
   catalog::Range unitCap;      // per unit [t/h]
   catalog::StepSetting setting;
+  double cssMm = 0;            // setting the crusher runs at: its `css`, else the low end of its range
 };
 
 struct Route {
@@ -67,7 +68,13 @@ struct Route {
   double split;      // share sent there instead
 };
 
-long long jsRound(double v) { return static_cast<long long>(std::floor(v + 0.5)); }
+// Rounded half up, as the page rounds for display; kept in floating point so
+// that no figure, however large, overflows an integer.
+double jsRound(double v) { return std::floor(v + 0.5); }
+std::string roundedText(double v) { return numberText(jsRound(v)); }
+
+// More units than any plant could hold; keeps `need` within an int.
+constexpr double kMaxNeed = 1e9;
 
 bool startsWith(const std::string& s, std::string_view p) { return s.rfind(p, 0) == 0; }
 
@@ -118,10 +125,10 @@ FlowResult massBalance(Scheme& s) {
     p.unitCap = catalog::capacityAt(*p.rec, p.setting);
     if (auto curve = curveFor(*p.rec, st)) {
       p.proc = Proc::Crush;
-      double css = st.css ? *st.css : 0;
+      p.cssMm = st.css ? *st.css : 0;
       if (!st.css)
-        if (auto range = catalog::settingRange(*p.rec, p.setting)) css = range->lo;
-      p.shares = crushShares(ladder, *curve, css);
+        if (auto range = catalog::settingRange(*p.rec, p.setting)) p.cssMm = range->lo;
+      p.shares = crushShares(ladder, *curve, p.cssMm);
     } else if (catalog::isScreen(*p.rec)) {
       p.proc = Proc::Screen;
       p.decks = static_cast<int>(st.mesh.size());
@@ -249,17 +256,15 @@ FlowResult massBalance(Scheme& s) {
         (p.rec->kind == catalog::Kind::jaw || p.rec->kind == catalog::Kind::impact) && tph > 0) {
       std::vector<catalog::CurvePoint> points(L);
       for (std::size_t x = 0; x < L; ++x) points[x] = {ladder[x], feed[x] / tph};
-      double css = st.css.value_or(0);
-      ld.by = catalog::curveAt(points, std::min(kBypassMaxMm, kBypassShareOfSetting * css));
+      ld.by = catalog::curveAt(points, std::min(kBypassMaxMm, kBypassShareOfSetting * p.cssMm));
     }
     ld.q = ld.all * (1 - ld.by);
     ld.cap = p.unitCap.hi * st.n;
     ld.lo = p.unitCap.lo * st.n;
     // A model without a rated capacity cannot be judged: no ratio, no warning.
     ld.r = ld.cap > 0 ? ld.q / ld.cap : 0;
-    ld.need = p.unitCap.hi > 0
-                  ? std::max(1, static_cast<int>(std::ceil(ld.q / p.unitCap.hi - kUnitAllowance)))
-                  : 1;
+    const double units = p.unitCap.hi > 0 ? std::ceil(ld.q / p.unitCap.hi - kUnitAllowance) : 1;
+    ld.need = units >= 1 ? static_cast<int>(std::min(units, kMaxNeed)) : 1;
     ld.d97 = sizeAtPassing(in, ladder, kD97);
     ld.outs.reserve(st.to.size());
     for (std::size_t j = 0; j < st.to.size(); ++j) {
@@ -269,20 +274,19 @@ FlowResult massBalance(Scheme& s) {
 
     const bool flows = ld.q > kNoFlowTph;
     if (flows && ld.r > kOverloadRatio) {
-      ld.warn.push_back({WarnLevel::Bad, "产量不够：要处理 " + std::to_string(jsRound(ld.q)) + " 吨，" +
-                                             std::to_string(st.n) + " 台最多 " +
-                                             std::to_string(jsRound(ld.cap)) + " 吨，要 " +
-                                             std::to_string(ld.need) + " 台"});
+      ld.warn.push_back({WarnLevel::Bad, "产量不够：要处理 " + roundedText(ld.q) + " 吨，" +
+                                             std::to_string(st.n) + " 台最多 " + roundedText(ld.cap) +
+                                             " 吨，要 " + std::to_string(ld.need) + " 台"});
     } else if (ld.r > kTightRatio) {
-      ld.warn.push_back({WarnLevel::Tight, "产量偏紧：要处理 " + std::to_string(jsRound(ld.q)) +
-                                               " 吨，最多 " + std::to_string(jsRound(ld.cap)) + " 吨"});
+      ld.warn.push_back({WarnLevel::Tight, "产量偏紧：要处理 " + roundedText(ld.q) + " 吨，最多 " +
+                                               roundedText(ld.cap) + " 吨"});
     }
     if (!flows && i > 0)
       ld.warn.push_back({WarnLevel::Bad, "没有料进来，请在前面的设备里把出料接到这一步"});
     if (p.rec && flows && p.rec->kind != catalog::Kind::washer) {
       if (auto maxFeed = catalog::maxFeedOf(*p.rec, p.setting);
           maxFeed && ld.d97 > kOversizeFeedRatio * *maxFeed) {
-        std::string text = "进料偏大：约 " + std::to_string(jsRound(ld.d97)) + " mm，这个配置最大 " +
+        std::string text = "进料偏大：约 " + roundedText(ld.d97) + " mm，这个配置最大 " +
                            numberText(*maxFeed) + " mm";
         if (st.par) text += "。合并改成“只合并出料”，筛过的料再进这台";
         ld.warn.push_back({WarnLevel::Tight, std::move(text)});
@@ -295,7 +299,7 @@ FlowResult massBalance(Scheme& s) {
   auto outTotal = [&](std::size_t i, std::size_t j) { return f.st[i].outs[j].q; };
   auto d97Rounded = [&](std::size_t i) {
     std::span<const double> o(outs.data() + prep[i].outBase * L, L);
-    return static_cast<double>(jsRound(sizeAtPassing(o, ladder, kD97)));
+    return jsRound(sizeAtPassing(o, ladder, kD97));
   };
   for (std::size_t i = 0; i < n; ++i) {
     const Step& st = s.steps[i];

@@ -53,7 +53,8 @@ std::optional<CurveKind> curveFor(const catalog::Record& r, const scheme::Step& 
   if (!catalog::isCrusher(r)) return std::nullopt;
   switch (r.kind) {
     case catalog::Kind::vsi: {
-      const std::string& duty = s.use ? *s.use : r.use;
+      // An empty duty is no choice: the model's own duty applies.
+      const std::string& duty = s.use && !s.use->empty() ? *s.use : r.use;
       return duty == kShapingDuty ? CurveKind::Shaping : CurveKind::SandMaking;
     }
     case catalog::Kind::hpgr: return CurveKind::Hpgr;

@@ -30,7 +30,7 @@ std::string titleOf(const Scheme& s, int i, int depth) {
   switch (r->kind) {
     case Kind::feeder: return "给料";
     case Kind::mbin: return "中间料仓";
-    case Kind::vsi: return st.use ? *st.use : r->use;
+    case Kind::vsi: return st.use && !st.use->empty() ? *st.use : r->use;
     case Kind::hpgr: return "辊磨制砂";
     case Kind::washer: return "洗砂";
     case Kind::mobile: return "移动破碎";

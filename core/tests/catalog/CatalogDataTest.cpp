@@ -313,8 +313,9 @@ TEST(CatalogData, ChambersStartWhereTheyAreStated) {
   EXPECT_EQ(qmc->ch[0].t[3], (CapacityRow{44, 602, 644}));
 }
 
-// Inside a series a larger machine is rated at least as high and weighs at
-// least as much as a smaller one of the same build.
+// Inside a series a larger machine is rated at least as high, weighs at least
+// as much and takes at least as large a feed as a smaller one of the same
+// build.
 TEST(CatalogData, FiguresGrowWithTheMachineSize) {
   const std::vector<std::vector<const char*>> chains{
       {"RGV-380×95II", "RGV-490×110II", "RGV-600×130", "RGV-600×150", "RGV-600×180"},
@@ -335,7 +336,6 @@ TEST(CatalogData, FiguresGrowWithTheMachineSize) {
       {"CKRD-2110", "CKRD-2113", "CKRD-2117", "CKRD-2120"},
       {"CKRB-2127", "CKRB-2133", "CKRB-2136", "CKRB-2146"},
       {"CKRB-0910", "CKRB-1313II", "CKRB-1620III", "CKRB-2127"},
-      {"CKRD-0904", "CKRD-1308II", "CKRD-1607III", "CKRD-2110"},
       {"SKVB-900", "SKVB-1200", "SKVB-1750", "SKVB-2200II"},
       {"SKVD-900", "SKVD-1200", "SKVD-1750", "SKVD-2200II"},
       {"SKVZ-900", "SKVZ-1200", "SKVZ-1750"},
@@ -363,14 +363,19 @@ TEST(CatalogData, FiguresGrowWithTheMachineSize) {
       {"CSQ-3072", "2CSQ-3072", "3CSQ-3072", "4CSQ-3072"},
       {"2CSQ-3080", "3CSQ-3080"},
       {"2CSQ-3680", "3CSQ-3680"},
-      {"CSQ-1545", "CSQ-1854", "CSQ-2160", "CSQ-2460", "CSQ-3072"},
       {"ZXL-1860", "2ZXL-1860", "3ZXL-1860"},
       {"ZXL-2460", "2ZXL-2460", "3ZXL-2460"},
       {"ZXL-1860", "ZXL-2460", "ZXL-3060"},
       {"WSQ-915", "WSQ-1115", "WSQ-1370"},
       {"2WSQ-915", "2WSQ-1115"},
   };
-  for (const auto& chain : chains) {
+  // Across head or deck sizes the largest feed follows the head type or the
+  // screen's duty rather than the size, so only rating and weight grow.
+  const std::vector<std::vector<const char*>> acrossBuilds{
+      {"CKRD-0904", "CKRD-1308II", "CKRD-1607III", "CKRD-2110"},
+      {"CSQ-1545", "CSQ-1854", "CSQ-2160", "CSQ-2460", "CSQ-3072"},
+  };
+  auto expectGrowth = [](const std::vector<const char*>& chain, bool feedToo) {
     const Record* prev = nullptr;
     for (const char* m : chain) {
       const Record* r = builtins().lookupModel(m);
@@ -378,8 +383,11 @@ TEST(CatalogData, FiguresGrowWithTheMachineSize) {
       if (prev) {
         EXPECT_GE(r->q->hi, prev->q->hi) << prev->m << " -> " << m;
         if (r->w && prev->w) EXPECT_GE(*r->w, *prev->w) << prev->m << " -> " << m;
+        if (feedToo && r->f && prev->f) EXPECT_GE(*r->f, *prev->f) << prev->m << " -> " << m << " largest feed";
       }
       prev = r;
     }
-  }
+  };
+  for (const auto& chain : chains) expectGrowth(chain, true);
+  for (const auto& chain : acrossBuilds) expectGrowth(chain, false);
 }

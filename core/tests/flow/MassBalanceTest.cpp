@@ -72,12 +72,13 @@ TEST(MassBalanceExamples, GrizzlyBypassOnlyBehindAGrizzlyFeeder) {
   struct Case {
     const char* feeder;
     const char* crusher;
-    double css;
+    std::optional<double> css;
     double by;
   };
   const Case cases[] = {
       {kGrizzly, kJaw, 190, 0.2385},  // fines below min(100, 0.6 × 190)
       {kGrizzly, kJaw, 150, 0.2191},  // below 90 mm, between the 85 and 100 mm sieves
+      {kGrizzly, kJaw, std::nullopt, 0.2191},  // no setting: the low end of the range, as it crushes
       {kGrizzly, "IMV-1320V", 40, 0.0761},
       {kVibratingFeeder, kJaw, 190, 0},
       {kGrizzly, kCone, 19, 0},
@@ -228,6 +229,8 @@ TEST_F(LoadWarnings, ThresholdsAndUnitsNeeded) {
       {92.5, 1, 1, {{WarnLevel::Tight, "产量偏紧：要处理 93 吨，最多 100 吨"}}},
       {101, 1, 1, {{WarnLevel::Tight, "产量偏紧：要处理 101 吨，最多 100 吨"}}},
       {103, 1, 2, {{WarnLevel::Bad, "产量不够：要处理 103 吨，1 台最多 100 吨，要 2 台"}}},
+      // Figures beyond any integer still read as numbers.
+      {1e12, 1, 1000000000, {{WarnLevel::Bad, "产量不够：要处理 1000000000000 吨，1 台最多 100 吨，要 1000000000 台"}}},
       {350, 2, 4, {{WarnLevel::Bad, "产量不够：要处理 350 吨，2 台最多 200 吨，要 4 台"}}},
       {180, 2, 2, {}},
   };

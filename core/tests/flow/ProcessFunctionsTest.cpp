@@ -22,6 +22,8 @@ TEST(ProcessFunctions, CurveFollowsKindInnerCrusherAndDuty) {
       {"MJQ1315I", {}, CurveKind::Impact},    // with an impact crusher inside
       {"KLZ-1100", {}, CurveKind::SandMaking},  // the model's own duty
       {"KLZ-1100", "整形", CurveKind::Shaping},
+      {"KLZX-950", {}, CurveKind::Shaping},
+      {"KLZX-950", "", CurveKind::Shaping},  // an empty duty is no choice
       {"GRQ100 Max", {}, CurveKind::Hpgr},
       {"3CSQ-2460", {}, std::nullopt},
       {"RGV-490×110II", {}, std::nullopt},

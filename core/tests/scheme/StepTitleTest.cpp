@@ -87,6 +87,8 @@ TEST(StepTitle, VsiFollowsItsDutyWhateverItsPosition) {
   EXPECT_EQ(stepTitle(s, 0), "整形");
   s.steps[0].use = "制砂";
   EXPECT_EQ(stepTitle(s, 0), "制砂");
+  s.steps[0].use = "";
+  EXPECT_EQ(stepTitle(s, 0), catalog::lookupModel("KLZ-1100")->use);
 }
 
 TEST(CrushingStage, PresetStages) {
