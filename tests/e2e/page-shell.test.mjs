@@ -133,6 +133,17 @@ test('first run, the edit cycle and undo', { skip }, async (t) => {
     assert.notEqual(s.scheme.tph, 520);
   });
 
+  await t.test('the automatic unit count sizes the machines to the throughput and says so', async () => {
+    await page.fill('#tph', '1500');
+    await page.press('#tph', 'Tab');
+    const before = (await shellState(page)).scheme.steps.map((x) => x.n);
+    await page.click('#bA');
+    await eventually(async () => (await page.textContent('#hint')) === '台数已经按产量配好');
+    const after = (await shellState(page)).scheme.steps.map((x) => x.n);
+    assert.ok(after.reduce((a, b) => a + b) > before.reduce((a, b) => a + b), 'three times the feed needs more units');
+    assert.equal(await page.textContent('#sum .cell .v'), after.reduce((a, b) => a + b) + ' 台');
+  });
+
   await t.test('an edit the plant cannot be computed with keeps the last result on screen', async () => {
     const before = { sum: await page.textContent('#sum'), undo: (await shellState(page)).undoEnabled };
     const ok = await page.evaluate(async () => {
