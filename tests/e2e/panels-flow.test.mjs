@@ -42,12 +42,13 @@ async function add(page, m) {
   await page.waitForFunction((k) => document.querySelectorAll('#steps .card').length === k, n + 1);
 }
 
-// Types into a card field and commits it, then waits for the cards to be rebuilt.
+// Types into a card field and commits it with Enter, as a user does; the
+// field is rebuilt with the stored value.
 async function enter(page, selector, value) {
-  const old = await page.$eval('#steps', (s) => s.firstElementChild);
-  await page.fill(selector, String(value));
-  await page.$eval(selector, (el) => el.dispatchEvent(new Event('change', { bubbles: true })));
-  await page.waitForFunction((o) => document.getElementById('steps').firstElementChild !== o, old);
+  const field = await page.$(selector);
+  await field.fill(String(value));
+  await field.press('Enter');
+  await page.waitForFunction((f) => !f.isConnected, field);
 }
 
 async function choose(page, selector, value) {
@@ -167,6 +168,14 @@ test('a flow built from the library chains itself, and every card control shows'
   assert.deepEqual([c[1].to, bin.to], [[bin.id], [k]]);
   assert.equal(await page.$eval('#steps .card.sel', (e) => e.dataset.id), bin.id);
   assert.equal(await hint(page, `已加上 ${bin.m}，大小可以在卡片里换`), `已加上 ${bin.m}，大小可以在卡片里换`);
+
+  // Another model of fewer decks keeps the coarser apertures and the undersize outlet.
+  await choose(page, `${card(s)} select[data-f="m"]`, '2CSQ-2460');
+  const screen = (await cards(page)).find((x) => x.id === s);
+  assert.equal(screen.m, '2CSQ-2460');
+  assert.deepEqual(screen.mesh, [40, 31.5]);
+  assert.deepEqual(screen.to, [k2, '+', 'P']);
+  assert.deepEqual(screen.outs, ['40 mm 以上 去哪', '31.5–40 mm 去哪', '31.5 mm 以下 去哪']);
   assert.deepEqual(errors, []);
 });
 
