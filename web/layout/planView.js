@@ -134,7 +134,11 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
       ctx.fill();
       ctx.strokeStyle = 'rgba(120, 100, 72, .9)';
       ctx.stroke();
-      if (p.label && fits(ctx, p.label, 2 * p.r * scale - 6, 11)) label(ctx, p.label, X(p.x), Z(p.z), text, 11);
+      // The product's name inside its pile, or under it when the pile is small.
+      if (p.label) {
+        const inside = fits(ctx, p.label, 2 * p.r * scale - 6, 11);
+        label(ctx, p.label, X(p.x), inside ? Z(p.z) : Z(p.z) + Math.max(p.r * scale, 3) + 9, text, 11);
+      }
     }
     if (m.raw) {
       ctx.beginPath();
