@@ -53,6 +53,7 @@ function place(el, c) {
   for (const a of el.children) if (a.dataset.id) old.set(a.dataset.id, a);
   const cards = c.steps.map((_, i) => {
     const { id, sel, parts } = cardParts(c, i);
+    // A stored scheme may repeat an id; each of its steps still gets a card.
     let a = old.get(id);
     old.delete(id);
     if (!a) {
