@@ -148,6 +148,14 @@ test('a flow built from the library chains itself, and every card control shows'
   assert.match(c[4].text, /共用一个料仓，出料分开/);
   assert.notEqual(await summary(page), sum);
 
+  // A typed process name, and the generated one back when it is cleared.
+  const title = `${card(j)} input[data-f="title"]`;
+  assert.equal(await page.inputValue(title), '粗碎');
+  await enter(page, title, '  一段破碎  ');
+  assert.equal(await page.inputValue(title), '一段破碎');
+  await enter(page, title, '');
+  assert.equal(await page.inputValue(title), '粗碎');
+
   // Moving cards: the primary pair stays, different machines swap cards only.
   const order = async () => (await cards(page)).map((x) => x.id);
   const idsBefore = await order();
