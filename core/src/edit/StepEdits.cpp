@@ -203,8 +203,9 @@ std::optional<std::string> insertBin(Scheme& s, std::string_view id, int j, doub
   auto ps = y.pos(S->id);
   auto pt = y.pos(former);
   if (S->x && ps && pt) {
-    bin.x = std::round(ps->x + pt->x) / 2;
-    bin.z = std::round(ps->z + pt->z) / 2;
+    // Halves round up, also below zero.
+    bin.x = std::floor(ps->x + pt->x + 0.5) / 2;
+    bin.z = std::floor(ps->z + pt->z + 0.5) / 2;
   }
   std::string binId = bin.id;
   int at = scheme::indexOf(s, sid);

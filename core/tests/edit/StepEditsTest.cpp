@@ -195,16 +195,28 @@ TEST(InsertBin, GoesBetweenTheOutletAndItsTarget) {
 }
 
 TEST(InsertBin, StandsHalfwayForAManuallyPlacedMachine) {
-  Scheme s = twoStagePlant();
-  get(s, "k2").x = 10;
-  get(s, "k2").z = 0;
-  PlantView y;
-  y.at["k2"].pos = layout::Plan{10, 0};
-  y.at["k3"].pos = layout::Plan{30.6, 5.2};
-  auto bin = insertBin(s, "k2", 0, 300, y);
-  ASSERT_TRUE(bin);
-  EXPECT_DOUBLE_EQ(*get(s, *bin).x, 20.5);  // round(40.6) / 2
-  EXPECT_DOUBLE_EQ(*get(s, *bin).z, 2.5);   // round(5.2) / 2
+  struct Case {
+    layout::Plan machine, target;  // layout positions [m]
+    double x, z;                   // the bin's, to the nearest half metre
+  };
+  const Case cases[] = {
+      {{10, 0}, {30.6, 5.2}, 20.5, 2.5},  // round(40.6) / 2, round(5.2) / 2
+      // Halves round up on both sides of zero.
+      {{-4, -1.25}, {1.5, -1.25}, -1, -1},  // round(-2.5) / 2, round(-2.5) / 2
+      {{0.25, 3}, {0.25, 0.5}, 0.5, 2},     // round(0.5) / 2, round(3.5) / 2
+  };
+  for (const Case& c : cases) {
+    Scheme s = twoStagePlant();
+    get(s, "k2").x = c.machine.x;
+    get(s, "k2").z = c.machine.z;
+    PlantView y;
+    y.at["k2"].pos = c.machine;
+    y.at["k3"].pos = c.target;
+    auto bin = insertBin(s, "k2", 0, 300, y);
+    ASSERT_TRUE(bin);
+    EXPECT_DOUBLE_EQ(*get(s, *bin).x, c.x) << c.machine.x << " .. " << c.target.x;
+    EXPECT_DOUBLE_EQ(*get(s, *bin).z, c.z) << c.machine.z << " .. " << c.target.z;
+  }
 }
 
 TEST(InsertBin, AGroupMemberHandsTheBinToItsHead) {
