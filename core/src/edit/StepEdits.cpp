@@ -143,7 +143,9 @@ void changeModel(Scheme& s, std::string_view id, const std::string& model) {
     double last = S.mesh.back();
     for (double a : T.mesh)
       if (m.size() < k && a < last) m.push_back(a);
-    while (m.size() < k) m.push_back(std::max(kSmallestAddedMeshMm, m.back() / 2));
+    // Halving never climbs above the aperture before it: the decks stay in
+    // falling order even below 2 mm.
+    while (m.size() < k) m.push_back(std::min(m.back(), std::max(kSmallestAddedMeshMm, m.back() / 2)));
     S.mesh = std::move(m);
   } else {
     S.mesh = T.mesh;
