@@ -207,6 +207,20 @@ TEST(CrusherGroup, MembersShareTheHeadsBinInOneRow) {
   }
 }
 
+TEST(CrusherGroup, MemberOfAMobileHeadTurnsWithTheHeadsDirection) {
+  // A mobile plant may head a group without forming a station row; the
+  // group's direction still turns its stationary member, while the mobile
+  // plant keeps its own turn.
+  scheme::Scheme s = parse(R"({"steps":[
+    {"id":"v","m":"MJQ710J","n":1,"to":["j"],"d":1},
+    {"id":"j","m":"JKQ-1200×1500II","n":1,"to":["P"],"par":"v","sep":1,"r":2}]})");
+  ASSERT_TRUE(s.steps[1].par.has_value());
+  Layout y = placeStations(s);
+  EXPECT_EQ(y.geo[0].rot, 0);
+  EXPECT_EQ(y.geo[1].rot, 1);
+  EXPECT_EQ(y.geo[1].rel, 1);  // own turn 2 against the group's 1
+}
+
 TEST(CrusherGroup, OrderPutsMembersWithNegativeSideBeforeTheHead) {
   Layout y = place(R"({"steps":[
     {"id":"h","m":"QMV-560","n":1,"to":["P"]},
