@@ -90,6 +90,20 @@ test('product editor: defaults, name clash and a product in use', async (t) => {
   const stored = ownCone(await storedProducts(host.home, ownCone));
   assert.deepEqual(stored, { m: '我的圆锥', series: '圆锥破碎机', kind: 'cone', q: [300, 500], price: 0, c: [13, 32.5] });
 
+  // An own screen with no deck data, listed in a group of its own category.
+  await page.click('#bN');
+  await page.selectOption('#n_kind', 'screen');
+  await page.fill('#n_m', '我的筛');
+  await page.fill('#n_q1', '400');
+  await page.click('#nSave');
+  await page.waitForFunction(() => !document.getElementById('dN').open);
+  const screen = Object.values(await storedProducts(host.home, (p) => Object.values(p).some((x) => x.m === '我的筛'))).find((p) => p.m === '我的筛');
+  assert.deepEqual([screen.W, screen.l, screen.k, screen.q], [2.4, 6, 2, [240, 400]]);
+  await page.fill('#q', '我的');
+  assert.deepEqual(await page.$$eval('#series .sgh .sgt', (g) => g.map((x) => x.firstChild.textContent + x.childNodes[1].textContent)),
+    ['自己加的 圆锥破', '自己加的 筛分']);
+  assert.match(await page.textContent('#series .ml li:has-text("我的筛")'), /^我的筛2 层，2\.4 × 6 米，240–400 吨\/时/);
+
   // It is listed under its own heading and can be added to the flow.
   await page.fill('#q', '我的圆锥');
   assert.match(await page.textContent('#series .sgh'), /自己加的 圆锥破\s*1 个型号/);
