@@ -269,6 +269,20 @@ TEST(BesideSteps, StandInARowAfterTheStepTheyShareABeltWith) {
   EXPECT_DOUBLE_EQ(m.P[5].z, 40);
 }
 
+TEST(BesideSteps, BesideAGroupMemberStandsAfterTheWholeRow) {
+  // w shares a's belt; a stands before its head h, so the row ends at h.
+  Layout y = place(R"({"steps":[
+    {"id":"s","m":"2CSQ-2470","n":1,"to":["h","w","P"]},
+    {"id":"h","m":"QMV-560","n":1,"to":["x"]},
+    {"id":"a","m":"QMV-560","n":1,"to":["x"],"sh":["x"],"par":"h","sep":1,"pd":-1},
+    {"id":"w","m":"QMV-560","n":1,"to":["x"],"sh":["x"],"at":"a"},
+    {"id":"x","m":"2CSQ-2470","n":1,"to":["P","P","P"]}]})");
+  ASSERT_EQ(y.head[2], 1);
+  ASSERT_LT(y.P[2].x, y.P[1].x);
+  EXPECT_NEAR(rectOf(y, 3)[XMin] - rectOf(y, 1)[XMax], 0.5, 1e-9);
+  EXPECT_DOUBLE_EQ(y.P[3].z, y.P[2].z);
+}
+
 TEST(Presets, NoAutomaticStationOverlapsAnotherAndOutputIsStable) {
   for (int p = 0; p < static_cast<int>(scheme::presetList().size()); ++p) {
     SCOPED_TRACE(scheme::presetList()[p]);
