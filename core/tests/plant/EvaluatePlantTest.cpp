@@ -136,6 +136,35 @@ TEST(EvaluatePlant, StoredRoomIsUsedAsStored) {
   EXPECT_FALSE(evaluatePlant(off).R.room);
 }
 
+TEST(EvaluatePlant, FarFlungManualPositionsStillEvaluate) {
+  // A dragged pile or machine stored kilometres (or absurdly far) away must
+  // neither stall the control-room search nor overflow a belt's length.
+  struct Case {
+    const char* what;
+    double x, z;
+    bool pile;  // the pile is moved; otherwise a second machine is
+  } cases[] = {{"pile 1e12", 1e12, 0, true},   {"pile 1e300", 1e300, -1e300, true},
+               {"machine 1e12", 1e12, 0, false}, {"machine -1e300", -1e300, 5, false}};
+  for (const Case& c : cases) {
+    scheme::Scheme s = single(catalog::Kind::feeder, 200);
+    if (c.pile) {
+      s.steps[0].pp[0] = {c.x, c.z};
+    } else {
+      scheme::Step st;
+      st.id = "k1";
+      s.steps.push_back(scheme::newStep(firstModel(catalog::Kind::screen), st));
+      s.steps[0].to = {"k1"};
+      s.steps[1].x = c.x;
+      s.steps[1].z = c.z;
+    }
+    const Evaluation e = evaluatePlant(s);
+    ASSERT_TRUE(e.R.room) << c.what;
+    EXPECT_TRUE(std::isfinite(e.R.room->x) && std::isfinite(e.R.room->z)) << c.what;
+    for (const belts::BeltSegment& b : e.R.B) EXPECT_GE(b.L, 0) << c.what << " " << b.id;
+    EXPECT_FALSE(toJson(e).dump().empty());
+  }
+}
+
 // Every ready-made scheme, in library order.
 class Presets : public ::testing::TestWithParam<int> {};
 
