@@ -72,6 +72,33 @@ TEST(EvaluatePlant, RawMaterialBeltOnlyWhenNoFeederOrMobileStationStarts) {
   }
 }
 
+TEST(EvaluatePlant, PrimaryPairHasNoRawBeltAndItsFirstBeltLeavesAlongX) {
+  for (const char* next : {"P", "k2"}) {
+    scheme::Scheme s = scheme::newScheme();
+    s.tph = 300;
+    const char* models[] = {"RGV-600×180", "JKQ-1200×1500II", "2CSQ-2470"};
+    for (int i = 0; i < 3; ++i) {
+      scheme::Step st;
+      st.id = "k" + std::to_string(i);
+      s.steps.push_back(scheme::newStep(models[i], st));
+    }
+    s.steps[0].to = {"k1"};
+    s.steps[1].to = {next};
+    s.steps[2].to = {"P", "P", "P"};
+    const Evaluation e = evaluatePlant(s);
+    ASSERT_TRUE(e.Y.prim) << next;
+    EXPECT_FALSE(e.R.raw) << next;
+    ASSERT_FALSE(e.R.B.empty()) << next;
+    const belts::BeltSegment& first = e.R.B[0];
+    EXPECT_EQ(first.i, 1) << next << ": the feeder hands straight to the jaw";
+    EXPECT_EQ(first.seg, 0);
+    EXPECT_GT(first.b.x - first.a.x, 1) << next;
+    EXPECT_NEAR(first.a.z, 0, 1e-9) << next;
+    EXPECT_NEAR(first.b.z, 0, 1e-9) << next;
+    for (const belts::BeltSegment& b : e.R.B) EXPECT_GE(b.i, 1) << next << " " << b.ft;
+  }
+}
+
 TEST(EvaluatePlant, PileSizeFollowsTheProductFlow) {
   struct Case {
     double tph;
