@@ -281,8 +281,11 @@ class Placer {
       for (int w = 0; w < N_; ++w) {
         if (besideOf_[w] != a) continue;
         if (!any) {
-          right = y_.geo[a].box[XMax];
-          for (const Attached& m : group[a]) right = std::max(right, m.off.x + y_.geo[m.step].box[XMax]);
+          // A's whole group row, seen from A's origin (A may be a member).
+          const int h = pl_.par[a] >= 0 ? pl_.par[a] : a;
+          const double ax = h == a ? 0 : memberOff[a].x;
+          right = y_.geo[h].box[XMax] - ax;
+          for (const Attached& m : group[h]) right = std::max(right, m.off.x - ax + y_.geo[m.step].box[XMax]);
           any = true;
         }
         double left = y_.geo[w].box[XMin], wRight = y_.geo[w].box[XMax];
