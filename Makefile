@@ -36,10 +36,10 @@ test-core:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-node:
-	node --test --test-concurrency=$(JOBS) tests/node/
+	BUILD=$(BUILD) node --test --test-concurrency=$(JOBS) tests/node/
 
 test-e2e:
-	node --test --test-concurrency=4 tests/e2e/
+	BUILD=$(BUILD) node --test --test-concurrency=4 tests/e2e/
 
 bench: build
 	$(BUILD)/core/core_bench

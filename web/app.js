@@ -11,7 +11,7 @@ import { renderSummary, productLabel } from './shell/summary.js';
 import { wireHeader } from './shell/header.js';
 import { wireDialogs, anyDialogOpen } from './shell/dialogs.js';
 import { wireLinks } from './shell/links.js';
-import { wireTabs, showTab } from './shell/tabs.js';
+import { wireTabs, showTab, isNarrow } from './shell/tabs.js';
 import { guardUnreadableData } from './shell/dataRecovery.js';
 import { createPlanView } from './layout/planView.js';
 
@@ -50,10 +50,13 @@ function wireStoreListener() {
   });
 }
 
+const panels = {};
+
 async function wirePanels() {
   for (const path of PANEL_MODULES) {
     try {
       const mod = await import(path);
+      panels[path] = mod;
       mod.wire?.();
     } catch (e) {
       // A panel that is not there yet must not stop the rest of the page.
@@ -123,7 +126,19 @@ async function start() {
   // Until the 3D view exists the stage shows the plan.
   const stage = $('stage');
   stage.classList.add('plan');
-  const plan = createPlanView($('plan'), { selected: () => state.selected, labelOf: productLabel });
+  const plan = createPlanView($('plan'), {
+    selected: () => state.selected,
+    labelOf: productLabel,
+    // A machine clicked on the plan is selected, and its card shown.
+    onPick(id) {
+      const flow = panels['./flow/panel.js'];
+      state.selected = id;
+      if (isNarrow()) showTab('flow');
+      flow?.markSelected?.(id);
+      flow?.scrollSelectedIntoView?.();
+      plan.draw();
+    },
+  });
   setScene(plan);
   // A card selected without a re-render: show the mark on the plan too.
   hooks.frameStep ??= () => plan.draw();

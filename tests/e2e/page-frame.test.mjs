@@ -110,5 +110,22 @@ test('the page frame', async (t) => {
     });
     assert.equal(drawn.shown, true);
     assert.ok(drawn.colours > 8, 'more than the background is drawn');
+
+    // A click on a machine selects its step and marks its card.
+    const target = await page.evaluate(async () => {
+      const { getScene } = await import('/shell/state.js');
+      const plan = getScene();
+      const s = plan.model().stations.at(-1);
+      const [a, b, c, d] = s.own;
+      const [x, y] = plan.screenOf((a + b) / 2, (c + d) / 2);
+      const r = document.getElementById('plan').getBoundingClientRect();
+      return { id: s.id, x: r.left + x, y: r.top + y };
+    });
+    await page.mouse.click(target.x, target.y);
+    const sel = await page.evaluate(async () => ({
+      state: (await import('/shell/state.js')).state.selected,
+      card: document.querySelector('#steps .sel')?.dataset.id ?? null,
+    }));
+    assert.deepEqual(sel, { state: target.id, card: target.id });
   });
 });

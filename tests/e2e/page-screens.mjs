@@ -16,7 +16,7 @@ try {
       await page.emulateMedia({ colorScheme: scheme });
       await page.waitForTimeout(400);
       const file = path.join(out, `page-${w}x${h}-${scheme}.png`);
-      await page.screenshot({ path: file, fullPage: w < 1120 });
+      await page.screenshot({ path: file });
       console.log(file);
       await context.close();
     }

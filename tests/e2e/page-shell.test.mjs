@@ -133,6 +133,35 @@ test('first run, the edit cycle and undo', { skip }, async (t) => {
     assert.notEqual(s.scheme.tph, 520);
   });
 
+  await t.test('the automatic unit count sizes the machines to the throughput and says so', async () => {
+    await page.fill('#tph', '1500');
+    await page.press('#tph', 'Tab');
+    const before = (await shellState(page)).scheme.steps.map((x) => x.n);
+    await page.click('#bA');
+    await eventually(async () => (await page.textContent('#hint')) === '台数已经按产量配好');
+    const after = (await shellState(page)).scheme.steps.map((x) => x.n);
+    assert.ok(after.reduce((a, b) => a + b) > before.reduce((a, b) => a + b), 'three times the feed needs more units');
+    assert.equal(await page.textContent('#sum .cell .v'), after.reduce((a, b) => a + b) + ' 台');
+  });
+
+  await t.test('an edit the plant cannot be computed with keeps the last result on screen', async () => {
+    const before = { sum: await page.textContent('#sum'), undo: (await shellState(page)).undoEnabled };
+    const ok = await page.evaluate(async () => {
+      const m = await import('/shell/state.js');
+      m.state.scheme.steps.push({ id: 'zz9', m: '没有这个型号', n: 1, to: ['P'] });
+      return m.recompute();
+    });
+    assert.equal(ok, false);
+    assert.equal(await page.textContent('#hint'), '这样搭配算不出来，请改一下出料去向');
+    assert.equal(await page.textContent('#sum'), before.sum);
+    assert.equal((await shellState(page)).undoEnabled, before.undo);
+    await page.evaluate(async () => {
+      const m = await import('/shell/state.js');
+      m.state.scheme.steps.pop();
+      m.recompute();
+    });
+  });
+
   await t.test('the draft is written to the data file and survives a reload', async () => {
     await page.fill('#nm', '石灰石骨料线 300 吨');
     await page.press('#nm', 'Tab');
@@ -150,6 +179,19 @@ test('first run, the edit cycle and undo', { skip }, async (t) => {
   });
 
   assert.deepEqual(errors, []);
+});
+
+test('a change still pending when the page goes away is sent as it closes', { skip }, async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page } = await openShell(browser, host);
+  await new Promise((r) => setTimeout(r, 400));
+  await page.fill('#nm', '关窗前的名字');
+  await page.press('#nm', 'Tab');
+  await page.close();
+  const d = await eventually(() => readJson(dataFile(host.home))?.draft?.name === '关窗前的名字');
+  assert.ok(d);
 });
 
 test('a stored draft naming an unknown model is not loaded', { skip }, async (t) => {

@@ -42,12 +42,13 @@ async function add(page, m) {
   await page.waitForFunction((k) => document.querySelectorAll('#steps .card').length === k, n + 1);
 }
 
-// Types into a card field and commits it, then waits for the cards to be rebuilt.
+// Types into a card field and commits it with Enter, as a user does; the
+// field is rebuilt with the stored value.
 async function enter(page, selector, value) {
-  const old = await page.$eval('#steps', (s) => s.firstElementChild);
-  await page.fill(selector, String(value));
-  await page.$eval(selector, (el) => el.dispatchEvent(new Event('change', { bubbles: true })));
-  await page.waitForFunction((o) => document.getElementById('steps').firstElementChild !== o, old);
+  const field = await page.$(selector);
+  await field.fill(String(value));
+  await field.press('Enter');
+  await page.waitForFunction((f) => !f.isConnected, field);
 }
 
 async function choose(page, selector, value) {
@@ -55,6 +56,12 @@ async function choose(page, selector, value) {
 }
 
 const card = (id) => `#steps .card[data-id="${id}"]`;
+
+// The hint line once the notice of the last edit is on it.
+async function hint(page, text) {
+  await page.waitForFunction((t) => document.getElementById('hint').textContent === t, text, { timeout: 3000 }).catch(() => {});
+  return page.textContent('#hint');
+}
 
 test('a flow built from the library chains itself, and every card control shows', async (t) => {
   const host = await startHost();
@@ -140,14 +147,45 @@ test('a flow built from the library chains itself, and every card control shows'
   assert.equal(c[4].merge, 'i');
   assert.match(c[4].text, /共用一个料仓，出料分开/);
   assert.notEqual(await summary(page), sum);
+
+  // A typed process name, and the generated one back when it is cleared.
+  const title = `${card(j)} input[data-f="title"]`;
+  assert.equal(await page.inputValue(title), '粗碎');
+  await enter(page, title, '  一段破碎  ');
+  assert.equal(await page.inputValue(title), '一段破碎');
+  await enter(page, title, '');
+  assert.equal(await page.inputValue(title), '粗碎');
+
+  // Moving cards: the primary pair stays, different machines swap cards only.
+  const order = async () => (await cards(page)).map((x) => x.id);
+  const idsBefore = await order();
+  await page.click(`${card(j)} button[data-a="down"]`);
+  assert.equal(await hint(page, '给料机和第一台破碎机的位置不能换'), '给料机和第一台破碎机的位置不能换');
+  assert.deepEqual(await order(), idsBefore);
+  await page.click(`${card(k)} button[data-a="down"]`);
+  assert.equal(await hint(page, '只换了卡片顺序，料的去向没变，要改请选“出料去”'), '只换了卡片顺序，料的去向没变，要改请选“出料去”');
+  assert.deepEqual(await order(), [f, j, s, k, k2, k3]);
+  assert.deepEqual((await cards(page))[3].to, [s]);
+
+  // A surge bin between the jaw and the cone, sized for the jaw's output.
+  await page.click(`${card(j)} button[data-a="bin"]`);
+  c = await cards(page);
+  assert.equal(c.length, 7);
+  const bin = c[2];
+  assert.match(bin.m, /^中间料仓 \d+ 方$/);
+  assert.deepEqual([c[1].to, bin.to], [[bin.id], [k]]);
+  assert.equal(await page.$eval('#steps .card.sel', (e) => e.dataset.id), bin.id);
+  assert.equal(await hint(page, `已加上 ${bin.m}，大小可以在卡片里换`), `已加上 ${bin.m}，大小可以在卡片里换`);
+
+  // Another model of fewer decks keeps the coarser apertures and the undersize outlet.
+  await choose(page, `${card(s)} select[data-f="m"]`, '2CSQ-2460');
+  const screen = (await cards(page)).find((x) => x.id === s);
+  assert.equal(screen.m, '2CSQ-2460');
+  assert.deepEqual(screen.mesh, [40, 31.5]);
+  assert.deepEqual(screen.to, [k2, '+', 'P']);
+  assert.deepEqual(screen.outs, ['40 mm 以上 去哪', '31.5–40 mm 去哪', '31.5 mm 以下 去哪']);
   assert.deepEqual(errors, []);
 });
-
-// The hint line once the notice of the last edit is on it.
-async function hint(page, text) {
-  await page.waitForFunction((t) => document.getElementById('hint').textContent === t, text, { timeout: 3000 }).catch(() => {});
-  return page.textContent('#hint');
-}
 
 test('a merge tick that makes material circulate is taken back', async (t) => {
   // The second ready-made plant: primary jaw, coarse cones, screen with a cone

@@ -90,6 +90,20 @@ test('product editor: defaults, name clash and a product in use', async (t) => {
   const stored = ownCone(await storedProducts(host.home, ownCone));
   assert.deepEqual(stored, { m: '我的圆锥', series: '圆锥破碎机', kind: 'cone', q: [300, 500], price: 0, c: [13, 32.5] });
 
+  // An own screen with no deck data, listed in a group of its own category.
+  await page.click('#bN');
+  await page.selectOption('#n_kind', 'screen');
+  await page.fill('#n_m', '我的筛');
+  await page.fill('#n_q1', '400');
+  await page.click('#nSave');
+  await page.waitForFunction(() => !document.getElementById('dN').open);
+  const screen = Object.values(await storedProducts(host.home, (p) => Object.values(p).some((x) => x.m === '我的筛'))).find((p) => p.m === '我的筛');
+  assert.deepEqual([screen.W, screen.l, screen.k, screen.q], [2.4, 6, 2, [240, 400]]);
+  await page.fill('#q', '我的');
+  assert.deepEqual(await page.$$eval('#series .sgh .sgt', (g) => g.map((x) => x.firstChild.textContent + x.childNodes[1].textContent)),
+    ['自己加的 圆锥破', '自己加的 筛分']);
+  assert.match(await page.textContent('#series .ml li:has-text("我的筛")'), /^我的筛2 层，2\.4 × 6 米，240–400 吨\/时/);
+
   // It is listed under its own heading and can be added to the flow.
   await page.fill('#q', '我的圆锥');
   assert.match(await page.textContent('#series .sgh'), /自己加的 圆锥破\s*1 个型号/);
@@ -126,5 +140,24 @@ test('product editor: defaults, name clash and a product in use', async (t) => {
   await page.waitForFunction(() => !document.getElementById('dN').open);
   assert.equal(ownCone(await storedProducts(host.home, (p) => !ownCone(p))), undefined);
   assert.equal(await page.textContent('#series'), '没有这个型号，可以点下面“加新产品”。');
+  assert.deepEqual(errors, []);
+});
+
+test('on a narrow window "加入" switches to the flow and shows the new card', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openPage(browser, host, { width: 1000, height: 800 });
+  await ready(page);
+  await page.click('#tabs button[data-tab="lib"]');
+  await page.fill('#q', 'WSQ-915');
+  await page.click('#series button[data-add="WSQ-915"]');
+  assert.equal(await page.$eval('#main', (m) => m.dataset.tab), 'flow');
+  const sel = await page.$eval('#steps .card.sel', (c) => c.querySelector('select[data-f="m"]').value);
+  assert.equal(sel, 'WSQ-915');
+  await page.waitForFunction(() => {
+    const r = document.querySelector('#steps .card.sel').getBoundingClientRect();
+    return r.top >= 0 && r.bottom <= innerHeight + 1;
+  }, null, { timeout: 3000 });
   assert.deepEqual(errors, []);
 });

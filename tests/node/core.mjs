@@ -3,7 +3,8 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-export const siteDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../build/site');
+// The build folder of the run (make passes BUILD=), default build/.
+export const siteDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..', process.env.BUILD || 'build', 'site');
 
 export async function loadSiteCore() {
   const facade = await import(path.join(siteDir, 'shell/core.js'));

@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 
 import { cardsHtml } from '../../web/flow/cardMarkup.js';
 import {
-  apertureValue, barPercent, clampSetting, loadClass, loadStatus, outletLabel, splitValue, storageMinutes,
+  apertureValue, barPercent, clampSetting, isSingleUnitKind, loadClass, loadStatus, maxUnits, outletLabel,
+  splitValue, storageMinutes,
 } from '../../web/flow/cardText.js';
 import { escapeHtml, formatInt } from '../../web/shell/text.js';
 
@@ -57,6 +58,9 @@ test('load status, bar, colours and numeric fallbacks', () => {
   for (const [v, want] of apertures) assert.equal(apertureValue(v), want, v);
   assert.deepEqual(['', 'x', '10', '500', '20'].map((v) => clampSetting(v, [13, 32.5])), [13, 13, 13, 32.5, 20]);
   assert.deepEqual(['', 'x', '-5', '35', '140'].map(splitValue), [0, 0, 0, 35, 100]);
+  // Unit limits: screens and washers 4, other machines 6, feeders and "m" kinds always one.
+  assert.deepEqual(['screen', 'mscreen', 'washer', 'cone', 'jaw'].map(maxUnits), [4, 4, 4, 6, 6]);
+  assert.deepEqual(['feeder', 'mbin', 'mobile', 'mscreen', 'cone', 'screen'].map(isSingleUnitKind), [true, true, true, true, false, false]);
 });
 
 test('screen outlets are labelled by size band', () => {

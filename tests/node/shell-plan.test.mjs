@@ -50,3 +50,17 @@ test('a real evaluation gives a plan with one station per placed step', (t) => {
   const [x0, x1, z0, z1] = m.extent;
   for (const s of m.stations) assert.ok(s.rect[0] >= x0 && s.rect[1] <= x1 && s.rect[2] >= z0 && s.rect[3] <= z1);
 });
+
+test('a click finds the topmost station under it, by its own part for a primary crusher', async () => {
+  const { stationAt } = await import(path.join(siteDir, 'layout/planView.js'));
+  const m = planModel({
+    S: { steps: [{ id: 'f' }, { id: 'j' }, { id: 'c' }] },
+    Y: {
+      geo: [{ kind: 'feeder', box: [-10, 2, -4, 4] }, { kind: 'jaw', primary: true, box: [-13, 4, -4.6, 4.6] }, { kind: 'cone', box: [-2, 2, -2, 2] }],
+      P: [{ x: 0, z: 0 }, { x: 0, z: 0 }, { x: 30, z: 0 }],
+    },
+  });
+  const id = (x, z) => m.stations[stationAt(m.stations, x, z)]?.id ?? null;
+  const cases = [[-6, 0, 'f'], [1, 0, 'j'], [3.5, 4.4, 'j'], [30, 1.5, 'c'], [20, 0, null], [-6, 6, null]];
+  for (const [x, z, want] of cases) assert.equal(id(x, z), want, `${x}, ${z}`);
+});

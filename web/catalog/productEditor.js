@@ -42,7 +42,8 @@ function build() {
     const input = name === 'kind'
       ? `<select name="n_kind" id="n_kind">${productKinds().map((k) => `<option value="${k.kind}">${escapeHtml(k.name)}</option>`).join('')}</select>`
       : `<input name="n_${name}" id="n_${name}" ${attrs} autocomplete="off">`;
-    return `<label class="pf"${kinds ? ` data-kinds="${[...kinds].join(' ')}"` : ''}><span>${escapeHtml(label)}</span>${input}</label>`;
+    const req = attrs?.includes('required') ? ' class="req"' : '';
+    return `<label class="pf"${kinds ? ` data-kinds="${[...kinds].join(' ')}"` : ''}><span${req}>${escapeHtml(label)}</span>${input}</label>`;
   }).join('');
   body.innerHTML = `<form id="nF" class="pform" novalidate>${rows}<input type="hidden" name="n_price" id="n_price">`
     + `<div class="pbtns"><button type="submit" class="pri" id="nSave">保存</button>`

@@ -19,6 +19,9 @@ let facts = [];
 // Card sections the user just worked in: rebuilt even when their markup is
 // unchanged, so a refused or normalised entry shows the stored value again.
 const touched = new Set();
+// Replacing a section that holds the focused field makes the browser report
+// that field's change once more; while rendering, such events are ignored.
+let rendering = false;
 
 const list = () => document.getElementById('steps');
 const positions = () => state.evaluation?.Y?.P ?? [];
@@ -36,15 +39,21 @@ export function renderCards() {
     scheme, F: ev?.F, Y: ev?.Y, facts, lookup, modelsOfKind,
     selected: state.selected, openTables, esc: escapeHtml, fmt: formatInt, thumb: thumbUrl,
   });
-  if (!c.steps.length) {
-    el.innerHTML = emptyHtml(escapeHtml);
+  rendering = true;
+  try {
+    if (c.steps.length) place(el, c); else el.innerHTML = emptyHtml(escapeHtml);
+  } finally {
+    rendering = false;
     touched.clear();
-    return;
   }
+}
+
+function place(el, c) {
   const old = new Map();
   for (const a of el.children) if (a.dataset.id) old.set(a.dataset.id, a);
   const cards = c.steps.map((_, i) => {
     const { id, sel, parts } = cardParts(c, i);
+    // A stored scheme may repeat an id; each of its steps still gets a card.
     let a = old.get(id);
     old.delete(id);
     if (!a) {
@@ -62,7 +71,6 @@ export function renderCards() {
     a.classList.toggle('sel', sel);
     return a;
   });
-  touched.clear();
   for (const a of old.values()) a.remove();
   for (const a of [...el.children]) if (!a.dataset.id) a.remove();
   cards.forEach((a, i) => { if (el.children[i] !== a) el.insertBefore(a, el.children[i] ?? null); });
@@ -104,7 +112,7 @@ function onChange(e) {
   const t = e.target;
   const card = t.closest('.card');
   const f = t.dataset.f;
-  if (!card || !f) return;
+  if (rendering || !t.isConnected || !card || !f) return;
   touch(t);
   const S = stepById(card.dataset.id);
   if (!S) return;

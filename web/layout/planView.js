@@ -67,8 +67,20 @@ function cssVar(name, fallback) {
   return v || fallback;
 }
 
-export function createPlanView(canvas, { selected = () => null, labelOf } = {}) {
+// Index into `stations` of the topmost one whose rectangle holds plan point (x, z), or -1.
+export function stationAt(stations, x, z) {
+  for (let k = stations.length - 1; k >= 0; k--) {
+    const [a, b, c, d] = stations[k].own;
+    if (x >= a && x <= b && z >= c && z <= d) return k;
+  }
+  return -1;
+}
+
+// `onPick(step id)` is called when a station is clicked.
+export function createPlanView(canvas, { selected = () => null, labelOf, onPick = null } = {}) {
   let last = null;
+  let toPlan = null; // canvas CSS pixel → plan metres, for the last drawing
+  let toScreen = null; // the reverse
 
   function draw() {
     const ctx = canvas.getContext('2d');
@@ -88,6 +100,7 @@ export function createPlanView(canvas, { selected = () => null, labelOf } = {}) 
     ctx.fillStyle = bg;
     ctx.fillRect(0, 0, w, h);
     const m = last;
+    toPlan = null;
     if (!m?.extent) return;
 
     // Leave room for the toolbar at the top and the hint line at the bottom.
@@ -99,6 +112,8 @@ export function createPlanView(canvas, { selected = () => null, labelOf } = {}) 
     const oz = top + (h - top - bottom - (z1 - z0) * scale) / 2 - z0 * scale;
     const X = (x) => ox + x * scale;
     const Z = (z) => oz + z * scale;
+    toPlan = (px, pz) => [(px - ox) / scale, (pz - oz) / scale];
+    toScreen = (x, z) => [X(x), Z(z)];
 
     drawGrid(ctx, w, h, X, Z, scale, m.extent, muted);
 
@@ -119,7 +134,11 @@ export function createPlanView(canvas, { selected = () => null, labelOf } = {}) 
       ctx.fill();
       ctx.strokeStyle = 'rgba(120, 100, 72, .9)';
       ctx.stroke();
-      if (p.label && fits(ctx, p.label, 2 * p.r * scale - 6, 11)) label(ctx, p.label, X(p.x), Z(p.z), text, 11);
+      // The product's name inside its pile, or under it when the pile is small.
+      if (p.label) {
+        const inside = fits(ctx, p.label, 2 * p.r * scale - 6, 11);
+        label(ctx, p.label, X(p.x), inside ? Z(p.z) : Z(p.z) + Math.max(p.r * scale, 3) + 9, text, 11);
+      }
     }
     if (m.raw) {
       ctx.beginPath();
@@ -177,7 +196,7 @@ export function createPlanView(canvas, { selected = () => null, labelOf } = {}) 
       const name = s.n > 1 ? `${s.m} ×${s.n}` : s.m;
       if (tall && fits(ctx, name, (b - a) * scale - 8, 11)) label(ctx, name, cx, cz + 20, text, 11);
     }
-    drawLegend(ctx, w, h, panel, text, scale);
+    if (w >= 640) drawLegend(ctx, w, h, panel, text, scale);
   }
 
   function rebuild(ev) {
@@ -186,11 +205,30 @@ export function createPlanView(canvas, { selected = () => null, labelOf } = {}) 
     draw();
   }
 
+  function pickAt(e) {
+    if (!toPlan || !last) return -1;
+    const r = canvas.getBoundingClientRect();
+    const [x, z] = toPlan(e.clientX - r.left, e.clientY - r.top);
+    return stationAt(last.stations, x, z);
+  }
+  if (onPick) {
+    canvas.addEventListener('click', (e) => {
+      const k = pickAt(e);
+      if (k >= 0 && last.stations[k].id) onPick(last.stations[k].id);
+    });
+    canvas.addEventListener('pointermove', (e) => {
+      canvas.style.cursor = pickAt(e) >= 0 ? 'pointer' : '';
+    });
+  }
+
   const ro = typeof ResizeObserver === 'function' ? new ResizeObserver(() => draw()) : null;
   ro?.observe(canvas);
   globalThis.matchMedia?.('(prefers-color-scheme: dark)').addEventListener?.('change', draw);
 
-  return { rebuild, draw, idleHint: '平面布置图：设备、皮带和料堆按比例画出' };
+  // Where plan point (x, z) is on the canvas, in CSS pixels (null before a drawing).
+  const screenOf = (x, z) => (toScreen ? toScreen(x, z) : null);
+
+  return { rebuild, draw, screenOf, model: () => last, idleHint: '平面布置图：设备、皮带和料堆按比例画出' };
 }
 
 const labelFont = (size) => `${size}px "PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", sans-serif`;

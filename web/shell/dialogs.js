@@ -1,6 +1,6 @@
 // Behaviour shared by every dialog of the page: the close control, a click on
 // the backdrop and Escape close it, except while a video is being generated.
-import { state } from './state.js';
+import { state, hooks } from './state.js';
 
 export function anyDialogOpen(doc = document) {
   return !!doc.querySelector('dialog[open]');
@@ -20,4 +20,5 @@ export function wireDialogs(doc = document) {
       if (state.video) e.preventDefault();
     });
   }
+  doc.getElementById('dV')?.addEventListener('close', () => hooks.stopVideoPreview?.());
 }

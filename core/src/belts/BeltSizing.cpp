@@ -4,6 +4,11 @@
 #include <cmath>
 
 namespace vude::belts {
+namespace {
+
+constexpr int kMaxSupports = 1000000;
+
+}  // namespace
 
 const BeltWidthRow& beltWidthRow(int widthMm) {
   for (const auto& row : kBeltWidths)
@@ -34,8 +39,11 @@ double beltMotorKw(int widthMm, double lengthM, double riseM, double loadTph) {
 }
 
 int supportCount(double lengthM) {
-  if (lengthM < 10) return 1;
-  return std::max(2, static_cast<int>(std::lround(lengthM / 15)));
+  if (!(lengthM >= 10)) return 1;
+  // Rounded in floating point and capped, so that an absurd length cannot
+  // overflow the count.
+  const double n = std::round(lengthM / 15);
+  return n >= kMaxSupports ? kMaxSupports : std::max(2, static_cast<int>(n));
 }
 
 }  // namespace vude::belts

@@ -10,6 +10,7 @@ namespace vude::belts {
 namespace {
 
 constexpr double kWalkwayFromM = 10;  // belts this long get a walkway on the left by default
+constexpr double kLongestBeltM = 1e9;  // keeps a length from far-flung manual positions a whole number
 
 const flow::Product* productOf(const scheme::Scheme& s, const flow::FlowResult& f, int i, int j) {
   if (i < 0 || i >= static_cast<int>(s.steps.size())) return nullptr;
@@ -100,7 +101,7 @@ void finishBelts(const scheme::Scheme& s, const flow::FlowResult& f, std::vector
     b.w = beltWidthFor(b.qq);
     b.H = b.b.y - b.a.y;
     const double slope = std::sqrt(std::pow(b.b.x - b.a.x, 2) + std::pow(b.b.z - b.a.z, 2) + b.H * b.H);
-    b.L = static_cast<int>(std::ceil(slope - 1e-9));
+    b.L = static_cast<int>(std::min(std::ceil(slope - 1e-9), kLongestBeltM));
     b.kw = beltMotorKw(b.w, b.L, b.H, b.qq);
     const auto w = s.walk.find(b.key);
     b.walk = w != s.walk.end() ? w->second : (b.L >= kWalkwayFromM ? "L" : "N");

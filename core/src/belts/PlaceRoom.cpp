@@ -13,6 +13,10 @@ constexpr double kStep = 3;         // [m] between candidate x positions
 constexpr double kOverlap = 100;    // per station or pile under the building
 constexpr double kBeltUnder = 60;   // per belt passing under it
 constexpr int kBeltSamples = 13;
+// Spots tried along x at most; a plant wider than this many steps (3 km)
+// is searched at a coarser pitch, so a far-flung manual position cannot
+// stall the evaluation.
+constexpr int kMaxColumns = 1000;
 
 // Nearest half metre, halves upwards.
 double roundHalf(double v) { return std::floor(v * 2 + 0.5) / 2; }
@@ -63,11 +67,15 @@ std::optional<Room> placeRoom(const scheme::Scheme& s, const layout::Layout& y, 
 
   const double cx = (x0 + x1) / 2;
   const double zs[] = {z1 + 8, z1 + 1, 20, 14, -14, -20, z0 - 1, z0 - 8};
-  const double xEnd = std::max(x0 + 10, x1 - 6);
-  double bestCost = std::numeric_limits<double>::infinity(), bestX = 0, bestZ = 0;
-  for (int k = 0;; ++k) {
-    const double x = x0 + 10 + kStep * k;
-    if (x > xEnd + 1e-9) break;
+  const double xStart = x0 + 10;
+  const double xEnd = std::max(xStart, x1 - 6);
+  double pitch = kStep;
+  if (!((xEnd - xStart) / kStep <= kMaxColumns))
+    pitch = std::isfinite(xEnd - xStart) ? (xEnd - xStart) / kMaxColumns : 0;
+  double bestCost = std::numeric_limits<double>::infinity(), bestX = xStart, bestZ = z1 + 8;
+  for (int k = 0; k <= kMaxColumns; ++k) {
+    const double x = xStart + pitch * k;
+    if (x > xEnd + 1e-9 || (k > 0 && pitch == 0)) break;
     for (double z : zs) {
       double cost = std::fabs(x - cx) * 0.06 + std::fabs(z) * 0.12 + (z < 0 ? 3 : 0);
       for (const layout::Rect& r : rects)

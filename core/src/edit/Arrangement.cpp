@@ -25,6 +25,10 @@ void swapIds(std::vector<std::string>& list, const std::string& a, const std::st
   for (std::string& v : list) v = swapped(v, a, b);
 }
 
+// A stored turn brought into 0–3 before turning on, so that a hand-edited
+// value outside that range still ends as a quarter turn.
+int quarter(long long r) { return static_cast<int>(((r % 4) + 4) % 4); }
+
 bool namedAsPar(const Scheme& s, const std::string& id) {
   for (const Step& x : s.steps)
     if (x.par && *x.par == id) return true;
@@ -107,11 +111,11 @@ void turnStep(Scheme& s, std::string_view id, std::optional<int> turn) {
     units.insert(units.begin(), h);
     for (const std::string& u : units) {
       Step& U = get(s, u);
-      U.r = (U.r.value_or(0) + (d == 1 ? 1 : 3)) % 4;
+      U.r = quarter(quarter(U.r.value_or(0)) + (d == 1 ? 1 : 3));
     }
     return;
   }
-  S.r = turn ? ((*turn % 4) + 4) % 4 : (S.r.value_or(0) + 1) % 4;
+  S.r = turn ? quarter(*turn) : quarter(quarter(S.r.value_or(0)) + 1);
 }
 
 void setRowDirection(Scheme& s, std::string_view id, int d) {

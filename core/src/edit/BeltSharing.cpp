@@ -222,7 +222,10 @@ void separateOutlet(Scheme& s, std::string_view id0) {
     const std::string h = *S.par;
     S.sep = true;
     setBeltKey(S, 0, std::string());
-    if (S.bk && S.bk->to && *S.bk->to != h && restorable(s, *S.bk->to, id)) S.to[0] = *S.bk->to;
+    if (S.bk && S.bk->to && *S.bk->to != h && restorable(s, *S.bk->to, id)) {
+      if (S.to.empty()) S.to.emplace_back();
+      S.to[0] = *S.bk->to;
+    }
     if (Step* H = find(s, h); H && beltPartners(s, h).empty()) setBeltKey(*H, 0, std::string());
     return;
   }

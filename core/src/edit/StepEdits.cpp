@@ -143,7 +143,9 @@ void changeModel(Scheme& s, std::string_view id, const std::string& model) {
     double last = S.mesh.back();
     for (double a : T.mesh)
       if (m.size() < k && a < last) m.push_back(a);
-    while (m.size() < k) m.push_back(std::max(kSmallestAddedMeshMm, m.back() / 2));
+    // Halving never climbs above the aperture before it: the decks stay in
+    // falling order even below 2 mm.
+    while (m.size() < k) m.push_back(std::min(m.back(), std::max(kSmallestAddedMeshMm, m.back() / 2)));
     S.mesh = std::move(m);
   } else {
     S.mesh = T.mesh;
@@ -203,8 +205,9 @@ std::optional<std::string> insertBin(Scheme& s, std::string_view id, int j, doub
   auto ps = y.pos(S->id);
   auto pt = y.pos(former);
   if (S->x && ps && pt) {
-    bin.x = std::round(ps->x + pt->x) / 2;
-    bin.z = std::round(ps->z + pt->z) / 2;
+    // Halves round up, also below zero.
+    bin.x = std::floor(ps->x + pt->x + 0.5) / 2;
+    bin.z = std::floor(ps->z + pt->z + 0.5) / 2;
   }
   std::string binId = bin.id;
   int at = scheme::indexOf(s, sid);

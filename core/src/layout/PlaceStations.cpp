@@ -36,7 +36,6 @@ struct Plant {
   std::vector<std::vector<int>> to;  // step index, -1 no step, kJoin
   std::vector<int> par;              // head index, -1
   std::vector<std::vector<int>> members;
-  std::vector<bool> namedAsPar;
   std::vector<std::vector<std::pair<int, int>>> incoming;  // (source, outlet)
 
   explicit Plant(const scheme::Scheme& sc) : s(sc), N(static_cast<int>(sc.steps.size())) {
@@ -50,7 +49,6 @@ struct Plant {
     to.resize(N);
     par.assign(N, -1);
     members.resize(N);
-    namedAsPar.assign(N, false);
     incoming.resize(N);
     for (int i = 0; i < N; ++i) {
       const scheme::Step& st = s.steps[i];
@@ -63,7 +61,6 @@ struct Plant {
       if (!st.par) continue;
       int h = find(*st.par);
       if (h < 0 || h == i) continue;
-      namedAsPar[h] = true;
       // Groups are one level deep; a head is a stationary crusher without par.
       if (!s.steps[h].par && isStationaryCrusher(rec[i]->kind) && isStationaryCrusher(rec[h]->kind)) {
         par[i] = h;
@@ -100,15 +97,9 @@ struct Plant {
     return true;
   }
 
-  int turnOf(int i) const {
-    const scheme::Step& st = s.steps[i];
-    if (isStationaryCrusher(rec[i]->kind)) {
-      int h = par[i] >= 0 ? par[i] : i;
-      bool grouped = s.steps[h].n > 1 || st.n > 1 || st.par.has_value() || namedAsPar[h];
-      if (grouped) return s.steps[h].d.value_or(0);
-    }
-    return st.r.value_or(0);
-  }
+  // The head named by `par` decides even when it stands as a station of its
+  // own (a mobile plant heading a group), so turning the group turns this one.
+  int turnOf(int i) const { return groupTurn(s.steps, s.steps[i]); }
 };
 
 bool overlaps(const Rect& a, const Rect& b) {
@@ -290,8 +281,11 @@ class Placer {
       for (int w = 0; w < N_; ++w) {
         if (besideOf_[w] != a) continue;
         if (!any) {
-          right = y_.geo[a].box[XMax];
-          for (const Attached& m : group[a]) right = std::max(right, m.off.x + y_.geo[m.step].box[XMax]);
+          // A's whole group row, seen from A's origin (A may be a member).
+          const int h = pl_.par[a] >= 0 ? pl_.par[a] : a;
+          const double ax = h == a ? 0 : memberOff[a].x;
+          right = y_.geo[h].box[XMax] - ax;
+          for (const Attached& m : group[h]) right = std::max(right, m.off.x - ax + y_.geo[m.step].box[XMax]);
           any = true;
         }
         double left = y_.geo[w].box[XMin], wRight = y_.geo[w].box[XMax];

@@ -37,6 +37,9 @@ TEST(SupportCount, OneUnderTenMetresThenOnePerFifteen) {
     int n;
   } cases[] = {{0, 1}, {9, 1}, {9.99, 1}, {10, 2}, {37, 2}, {38, 3}, {60, 4}};
   for (const Case& c : cases) EXPECT_EQ(supportCount(c.L), c.n) << c.L << " m";
+  // Absurd lengths (from far-flung manual positions) still count upwards.
+  EXPECT_GE(supportCount(1e12), supportCount(60));
+  EXPECT_GE(supportCount(1e300), supportCount(1e12));
 }
 
 }  // namespace

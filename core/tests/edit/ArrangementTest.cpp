@@ -120,5 +120,25 @@ TEST(TurnStep, TurnsOneMachineOrFlipsAWholeGroup) {
   EXPECT_EQ(get(s, "h").d, 1);
 }
 
+TEST(TurnStep, AStoredTurnOutsideTheQuartersStillEndsInOne) {
+  struct Case {
+    int stored;
+    bool grouped;
+    int r;  // after one turn without a chosen value
+  };
+  const Case cases[] = {
+      {-1, false, 0}, {-2, false, 3}, {6, false, 3}, {2147483647, false, 0},
+      {-1, true, 0},  {2147483647, true, 0},
+  };
+  for (const Case& c : cases) {
+    Scheme s = plant({{"h", "QMV-675", {"P"}}, {"m", "QMV-675", {"P"}}});
+    if (c.grouped) get(s, "m").par = "h";
+    scheme::normaliseGroups(s);
+    get(s, "m").r = c.stored;
+    turnStep(s, "m", std::nullopt);
+    EXPECT_EQ(get(s, "m").r, c.r) << c.stored << (c.grouped ? " grouped" : "");
+  }
+}
+
 }  // namespace
 }  // namespace vude::edit

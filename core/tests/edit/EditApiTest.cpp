@@ -97,6 +97,31 @@ TEST(EditApi, UnusableArgumentsAreErrorsInChinese) {
   }
 }
 
+// Stored schemes reach the operations as they were saved, before any
+// normalising: a member without an outlet must not bring the core down.
+TEST(EditApi, AStoredGroupNotYetNormalisedIsStillEdited) {
+  const Json s = Json::parse(R"({"name":"t","rock":"玄武岩","tph":200,"top":600,"steps":[
+    {"id":"b","m":"QMV-675","n":1,"to":["P"]},
+    {"id":"a","m":"QMV-675","n":1,"to":[],"par":"b","bk":{"to":"P","at":"a","src":[]}}]})");
+  struct Case {
+    const char* name;
+    Json args;
+    const char* aTo;  // member's outlets afterwards
+  };
+  const Case cases[] = {
+      {"separateOutlet", {{"id", "a"}}, R"(["P"])"},
+      {"setGroupMode", {{"id", "a"}, {"partner", "b"}, {"mode", "i"}}, R"(["P"])"},
+      {"applyMergeChoice", {{"id", "a"}, {"x", "b"}, {"kind", "o"}, {"on", false}}, R"(["P"])"},
+  };
+  for (const Case& c : cases) {
+    Json args = c.args;
+    args["scheme"] = s;
+    Json a = callOk(c.name, args);
+    ASSERT_TRUE(a.contains("scheme")) << c.name;
+    EXPECT_EQ(a["scheme"]["steps"][1]["to"], Json::parse(c.aTo)) << c.name;
+  }
+}
+
 TEST(EditApi, GroupingAnswersItsMessage) {
   Json s = Json::parse(R"({"name":"t","rock":"玄武岩","tph":200,"top":600,"steps":[
     {"id":"k1","m":"JKQ-1200×1500II","n":1,"to":["k2"]},

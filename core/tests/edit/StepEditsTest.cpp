@@ -129,6 +129,8 @@ TEST(ChangeModel, FitsAperturesAndOutletsToTheNewScreen) {
       // Old apertures stay, then the defaults below the last one, then halves.
       {"2CSQ-3072", {20, 10}, {"k9", "P", "k8"}, "4CSQ-2160", {20, 10, 5, 2.5}, {"k9", "P", "P", "P", "k8"}},
       {"2CSQ-3072", {3, 1.5}, {"P", "P", "P"}, "4CSQ-2160", {3, 1.5, 1, 1}, {"P", "P", "P", "P", "P"}},
+      // Below 2 mm the halves stop at 1 mm but never rise above the deck before.
+      {"2CSQ-3072", {2, 0.8}, {"P", "P", "P"}, "4CSQ-2160", {2, 0.8, 0.8, 0.8}, {"P", "P", "P", "P", "P"}},
       // A screen becoming a crusher keeps its first outlet, "+" as a product.
       {"3CSQ-2460", {31.5, 10, 5}, {"k9", "P", "P", "k8"}, kFineCone, {}, {"k9"}},
       {"3CSQ-2460", {31.5, 10, 5}, {"+", "P", "P", "k8"}, kFineCone, {}, {"P"}},
@@ -195,16 +197,28 @@ TEST(InsertBin, GoesBetweenTheOutletAndItsTarget) {
 }
 
 TEST(InsertBin, StandsHalfwayForAManuallyPlacedMachine) {
-  Scheme s = twoStagePlant();
-  get(s, "k2").x = 10;
-  get(s, "k2").z = 0;
-  PlantView y;
-  y.at["k2"].pos = layout::Plan{10, 0};
-  y.at["k3"].pos = layout::Plan{30.6, 5.2};
-  auto bin = insertBin(s, "k2", 0, 300, y);
-  ASSERT_TRUE(bin);
-  EXPECT_DOUBLE_EQ(*get(s, *bin).x, 20.5);  // round(40.6) / 2
-  EXPECT_DOUBLE_EQ(*get(s, *bin).z, 2.5);   // round(5.2) / 2
+  struct Case {
+    layout::Plan machine, target;  // layout positions [m]
+    double x, z;                   // the bin's, to the nearest half metre
+  };
+  const Case cases[] = {
+      {{10, 0}, {30.6, 5.2}, 20.5, 2.5},  // round(40.6) / 2, round(5.2) / 2
+      // Halves round up on both sides of zero.
+      {{-4, -1.25}, {1.5, -1.25}, -1, -1},  // round(-2.5) / 2, round(-2.5) / 2
+      {{0.25, 3}, {0.25, 0.5}, 0.5, 2},     // round(0.5) / 2, round(3.5) / 2
+  };
+  for (const Case& c : cases) {
+    Scheme s = twoStagePlant();
+    get(s, "k2").x = c.machine.x;
+    get(s, "k2").z = c.machine.z;
+    PlantView y;
+    y.at["k2"].pos = c.machine;
+    y.at["k3"].pos = c.target;
+    auto bin = insertBin(s, "k2", 0, 300, y);
+    ASSERT_TRUE(bin);
+    EXPECT_DOUBLE_EQ(*get(s, *bin).x, c.x) << c.machine.x << " .. " << c.target.x;
+    EXPECT_DOUBLE_EQ(*get(s, *bin).z, c.z) << c.machine.z << " .. " << c.target.z;
+  }
 }
 
 TEST(InsertBin, AGroupMemberHandsTheBinToItsHead) {

@@ -104,6 +104,40 @@ TEST(Placement, SideLineTargetsAlternateSides) {
   for (int t = 1; t <= 3; ++t) EXPECT_NEAR(y.P[t].x + y.geo[t].inlet.x, y.geo[0].outs[t - 1].x, 1e-9) << t;
 }
 
+TEST(Placement, LinesAlongXSendTheTargetAClimbingRunDownstream) {
+  // A line that collects on its own starts the climb at its tail; one that
+  // hands over at its head end starts it beyond that end, at 1 m.
+  struct Case {
+    const char* what;
+    const char* m;
+    int n;
+    bool single;
+  };
+  const Case cases[] = {
+      {"bin with one outlet", "中间料仓 30 方", 1, true},
+      {"bin with two outlets", "中间料仓 60 方", 1, false},
+      {"one cone", "QMV-560", 1, true},
+      {"four cones on a low platform", "QMV-560", 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string json = std::string(R"({"steps":[{"id":"a","m":")") + c.m + R"(","n":)" +
+                             std::to_string(c.n) +
+                             R"(,"to":["b"]},{"id":"b","m":"2CSQ-2470","n":1,"to":["P","P","P"]}]})";
+    Layout y = place(json.c_str());
+    const OutPort& o = y.geo[0].outs[0];
+    ASSERT_EQ(o.t, PortType::Line);
+    ASSERT_EQ(o.ax, Axis::X);
+    EXPECT_EQ(o.isSingle(), c.single);
+    const Geo& t = y.geo[1];
+    const double inlet =
+        c.single ? std::max(o.x - o.half + climb(y, 1, o.y), rectOf(y, 0)[XMax] + 2 - t.box[XMin] + t.inlet.x)
+                 : o.x + o.reach() + 2 + climb(y, 1, 1);
+    EXPECT_NEAR(y.P[1].x + t.inlet.x, inlet, 1e-9);
+    EXPECT_NEAR(y.P[1].z + t.inlet.z, 0, 1e-9);
+  }
+}
+
 TEST(Placement, LoopMarksCrushersFedOnlyByTheirOwnScreen) {
   scheme::Scheme s = scheme::buildPreset(3);  // jaw, cone, screen, closed-circuit cone
   scheme::normaliseGroups(s);
@@ -207,6 +241,20 @@ TEST(CrusherGroup, MembersShareTheHeadsBinInOneRow) {
   }
 }
 
+TEST(CrusherGroup, MemberOfAMobileHeadTurnsWithTheHeadsDirection) {
+  // A mobile plant may head a group without forming a station row; the
+  // group's direction still turns its stationary member, while the mobile
+  // plant keeps its own turn.
+  scheme::Scheme s = parse(R"({"steps":[
+    {"id":"v","m":"MJQ710J","n":1,"to":["j"],"d":1},
+    {"id":"j","m":"JKQ-1200×1500II","n":1,"to":["P"],"par":"v","sep":1,"r":2}]})");
+  ASSERT_TRUE(s.steps[1].par.has_value());
+  Layout y = placeStations(s);
+  EXPECT_EQ(y.geo[0].rot, 0);
+  EXPECT_EQ(y.geo[1].rot, 1);
+  EXPECT_EQ(y.geo[1].rel, 1);  // own turn 2 against the group's 1
+}
+
 TEST(CrusherGroup, OrderPutsMembersWithNegativeSideBeforeTheHead) {
   Layout y = place(R"({"steps":[
     {"id":"h","m":"QMV-560","n":1,"to":["P"]},
@@ -253,6 +301,20 @@ TEST(BesideSteps, StandInARowAfterTheStepTheyShareABeltWith) {
   Layout m = placeStations(s);
   EXPECT_DOUBLE_EQ(m.P[5].x, 300);
   EXPECT_DOUBLE_EQ(m.P[5].z, 40);
+}
+
+TEST(BesideSteps, BesideAGroupMemberStandsAfterTheWholeRow) {
+  // w shares a's belt; a stands before its head h, so the row ends at h.
+  Layout y = place(R"({"steps":[
+    {"id":"s","m":"2CSQ-2470","n":1,"to":["h","w","P"]},
+    {"id":"h","m":"QMV-560","n":1,"to":["x"]},
+    {"id":"a","m":"QMV-560","n":1,"to":["x"],"sh":["x"],"par":"h","sep":1,"pd":-1},
+    {"id":"w","m":"QMV-560","n":1,"to":["x"],"sh":["x"],"at":"a"},
+    {"id":"x","m":"2CSQ-2470","n":1,"to":["P","P","P"]}]})");
+  ASSERT_EQ(y.head[2], 1);
+  ASSERT_LT(y.P[2].x, y.P[1].x);
+  EXPECT_NEAR(rectOf(y, 3)[XMin] - rectOf(y, 1)[XMax], 0.5, 1e-9);
+  EXPECT_DOUBLE_EQ(y.P[3].z, y.P[2].z);
 }
 
 TEST(Presets, NoAutomaticStationOverlapsAnotherAndOutputIsStable) {

@@ -72,6 +72,33 @@ TEST(EvaluatePlant, RawMaterialBeltOnlyWhenNoFeederOrMobileStationStarts) {
   }
 }
 
+TEST(EvaluatePlant, PrimaryPairHasNoRawBeltAndItsFirstBeltLeavesAlongX) {
+  for (const char* next : {"P", "k2"}) {
+    scheme::Scheme s = scheme::newScheme();
+    s.tph = 300;
+    const char* models[] = {"RGV-600×180", "JKQ-1200×1500II", "2CSQ-2470"};
+    for (int i = 0; i < 3; ++i) {
+      scheme::Step st;
+      st.id = "k" + std::to_string(i);
+      s.steps.push_back(scheme::newStep(models[i], st));
+    }
+    s.steps[0].to = {"k1"};
+    s.steps[1].to = {next};
+    s.steps[2].to = {"P", "P", "P"};
+    const Evaluation e = evaluatePlant(s);
+    ASSERT_TRUE(e.Y.prim) << next;
+    EXPECT_FALSE(e.R.raw) << next;
+    ASSERT_FALSE(e.R.B.empty()) << next;
+    const belts::BeltSegment& first = e.R.B[0];
+    EXPECT_EQ(first.i, 1) << next << ": the feeder hands straight to the jaw";
+    EXPECT_EQ(first.seg, 0);
+    EXPECT_GT(first.b.x - first.a.x, 1) << next;
+    EXPECT_NEAR(first.a.z, 0, 1e-9) << next;
+    EXPECT_NEAR(first.b.z, 0, 1e-9) << next;
+    for (const belts::BeltSegment& b : e.R.B) EXPECT_GE(b.i, 1) << next << " " << b.ft;
+  }
+}
+
 TEST(EvaluatePlant, PileSizeFollowsTheProductFlow) {
   struct Case {
     double tph;
@@ -134,6 +161,35 @@ TEST(EvaluatePlant, StoredRoomIsUsedAsStored) {
   scheme::Scheme off = placed;
   off.room->off = true;
   EXPECT_FALSE(evaluatePlant(off).R.room);
+}
+
+TEST(EvaluatePlant, FarFlungManualPositionsStillEvaluate) {
+  // A dragged pile or machine stored kilometres (or absurdly far) away must
+  // neither stall the control-room search nor overflow a belt's length.
+  struct Case {
+    const char* what;
+    double x, z;
+    bool pile;  // the pile is moved; otherwise a second machine is
+  } cases[] = {{"pile 1e12", 1e12, 0, true},   {"pile 1e300", 1e300, -1e300, true},
+               {"machine 1e12", 1e12, 0, false}, {"machine -1e300", -1e300, 5, false}};
+  for (const Case& c : cases) {
+    scheme::Scheme s = single(catalog::Kind::feeder, 200);
+    if (c.pile) {
+      s.steps[0].pp[0] = {c.x, c.z};
+    } else {
+      scheme::Step st;
+      st.id = "k1";
+      s.steps.push_back(scheme::newStep(firstModel(catalog::Kind::screen), st));
+      s.steps[0].to = {"k1"};
+      s.steps[1].x = c.x;
+      s.steps[1].z = c.z;
+    }
+    const Evaluation e = evaluatePlant(s);
+    ASSERT_TRUE(e.R.room) << c.what;
+    EXPECT_TRUE(std::isfinite(e.R.room->x) && std::isfinite(e.R.room->z)) << c.what;
+    for (const belts::BeltSegment& b : e.R.B) EXPECT_GE(b.L, 0) << c.what << " " << b.id;
+    EXPECT_FALSE(toJson(e).dump().empty());
+  }
 }
 
 // Every ready-made scheme, in library order.

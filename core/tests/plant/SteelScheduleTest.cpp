@@ -20,7 +20,7 @@ TEST(BeltSteel, FrameLegsAndWalkwayFromTheWidthTables) {
     int w, L;
     double ay, by, kg;
   } cases[] = {
-      {800, 18, 1, 5, 2621.382949617609},   // no walkway term yet, one trestle
+      {800, 18, 1, 5, 2621.382949617609},   // no walkway term yet, two trestles
       {800, 19, 1, 5, 3626.5837801519206},  // walkway term from 19 m
       {1200, 40, 1, 12, 9600.334044818384}, // heavy legs, three trestles
   };
