@@ -98,11 +98,12 @@ std::vector<CollectingBelt> collectingBelts(const std::vector<CollectPort>& port
         w = std::max({1.5, (e.x >= 0 ? Q.box[1] : -Q.box[0]) * std::fabs(e.x),
                       (e.z >= 0 ? Q.box[3] : -Q.box[2]) * std::fabs(e.z)});
       }
-      const double s0 = order.front().first - allowO;
-      const double s1 = order.back().first + w + 2.4;
+      // From just behind the first port to beyond the last one, each end
+      // taken at its own port (they may stand a little off the line).
+      const double reach = w + 2.4;
       CollectingBelt c;
-      c.belt.a = {cx + e.x * s0, lowY, cz + e.z * s0};
-      c.belt.b = {cx + e.x * s1, lowY + 0.9, cz + e.z * s1};
+      c.belt.a = {O.port.x - e.x * allowO, lowY, O.port.z - e.z * allowO};
+      c.belt.b = {Q.port.x + e.x * reach, lowY + 0.9, Q.port.z + e.z * reach};
       c.extra = di == 2 ? kDiagonalPenalty : 0;
       c.step = O.step;
       c.j = O.j;

@@ -13,6 +13,9 @@ constexpr double kStep = 3;         // [m] between candidate x positions
 constexpr double kOverlap = 100;    // per station or pile under the building
 constexpr double kBeltUnder = 60;   // per belt passing under it
 constexpr int kBeltSamples = 13;
+// Costs this close are a tie (the first spot wins): they differ only by
+// rounding, which differs between the native and the WebAssembly maths.
+constexpr double kTieCost = 1e-9;
 // Spots tried along x at most; a plant wider than this many steps (3 km)
 // is searched at a coarser pitch, so a far-flung manual position cannot
 // stall the evaluation.
@@ -93,7 +96,7 @@ std::optional<Room> placeRoom(const scheme::Scheme& s, const layout::Layout& y, 
           }
         }
       }
-      if (cost < bestCost) {
+      if (cost < bestCost - kTieCost) {
         bestCost = cost;
         bestX = x;
         bestZ = z;

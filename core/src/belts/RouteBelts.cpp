@@ -53,9 +53,14 @@ bool insideRect(const layout::Rect& r, double x, double z) {
   return x >= r[0] && x <= r[1] && z >= r[2] && z <= r[3];
 }
 
+// Scores this close count as a tie: candidates that are equal in exact
+// arithmetic (mirror-image routes, say) differ only by rounding, and that
+// rounding differs between the native and the WebAssembly maths library.
+constexpr double kTieCost = 1e-9;
+
 // Keeps the cheapest; the first wins ties.
 void consider(Candidate& best, Candidate&& c) {
-  if (c.cost < best.cost) best = std::move(c);
+  if (c.cost < best.cost - kTieCost) best = std::move(c);
 }
 
 class Router {

@@ -71,5 +71,74 @@ TEST(SteelSchedule, RowsPerStationKindAndBeltShares) {
   EXPECT_DOUBLE_EQ(T.total, sum);
 }
 
+TEST(SteelSchedule, FeederPlatformBinAndScreenRows) {
+  // Hand-computed from the platform, bin, screen and hopper formulas.
+  const char* models[] = {"F", "J", "C", "H", "M", "S"};
+  scheme::Scheme s;
+  layout::Layout y;
+  for (const char* m : models) {
+    s.steps.emplace_back().m = m;
+    y.geo.emplace_back();
+  }
+  y.geo[0].shape = layout::Shape::Feeder;
+  y.geo[0].fk = 1.2;
+  y.geo[1].shape = layout::Shape::Primary;  // stands in its feeder's structure
+  for (int i : {2, 3}) {
+    layout::Geo& g = y.geo[i];
+    g.shape = layout::Shape::Station;
+    g.n = 2;
+    g.w = 11.5;
+    g.d = 5;
+    g.yp = 4.5;
+    g.lx = 10;
+    g.lz = 3.6;
+    g.yb = 9;
+  }
+  y.geo[3].common = layout::CommonBin{0, 14, {}};
+  layout::Geo& member = y.geo[4];
+  member.shape = layout::Shape::Station;
+  member.nobin = true;
+  member.w = 7;
+  member.d = 4.6;
+  member.yp = 5;
+  layout::Geo& screen = y.geo[5];
+  screen.shape = layout::Shape::Screen;
+  screen.kind = catalog::Kind::screen;
+  screen.n = 2;
+  screen.W = 2.4;
+  screen.l = 7;
+  screen.half = 3.2;
+  screen.yF = 9.6;
+  screen.gr.resize(2);
+  std::vector<belts::BeltSegment> B;
+  const SteelRecord T = steelSchedule(s, y, B);
+
+  struct Row {
+    const char* name;
+    const char* detail;
+    double t;
+  } rows[] = {
+      {"皮带机架、支腿、走台", "0 条", 0},
+      {"F 原料仓及支架", "", 31.68},
+      {"C 设备平台", "11.5 × 5.0 m，高 4.5 m", 14.871654},
+      {"C 缓冲料仓及支架", "10.0 × 3.6 m", 22.6377525},
+      {"H 设备平台", "11.5 × 5.0 m，高 4.5 m", 14.871654},
+      {"H 共用料仓及支架", "14.0 × 3.6 m", 29.2690095},
+      {"M 设备平台", "7.0 × 4.6 m，高 5.0 m", 9.771516},
+      {"S 筛架及走台", "2 台，高约 10 m", 8.0821584},
+      {"S 分料斗、筛下料斗", "", 13.639846},
+      {"S 出料溜槽", "4 个", 8.040912},
+  };
+  ASSERT_EQ(T.rows.size(), std::size(rows));
+  double sum = 0;
+  for (std::size_t n = 0; n < T.rows.size(); ++n) {
+    EXPECT_EQ(T.rows[n].name, rows[n].name) << n;
+    EXPECT_EQ(T.rows[n].detail, rows[n].detail) << n;
+    EXPECT_NEAR(T.rows[n].t, rows[n].t, 1e-9) << rows[n].name;
+    sum += rows[n].t;
+  }
+  EXPECT_NEAR(T.total, sum, 1e-9);
+}
+
 }  // namespace
 }  // namespace vude::plant
