@@ -13,11 +13,13 @@
 #include "edit/StepEdits.h"
 #include "edit/StepRoles.h"
 #include "layout/Layout.h"
+#include "scheme/SchemeArg.h"
 
 namespace vude::edit {
 
 using api::ApiError;
 using api::Json;
+using scheme::schemeArg;
 
 PlantView plantViewFor(const Scheme& s, const Json& args) {
   PlantView v;
@@ -43,12 +45,6 @@ PlantView plantViewFor(const Scheme& s, const Json& args) {
 }
 
 namespace {
-
-Scheme schemeArg(const Json& args) {
-  const Json& j = api::needObject(args, "scheme");
-  if (auto why = scheme::schemeProblem(j)) throw ApiError(*why);
-  return scheme::schemeFromJson(j);
-}
 
 std::string stepArg(const Scheme& s, const Json& args, const char* key) {
   std::string id = api::needString(args, key);

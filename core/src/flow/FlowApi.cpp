@@ -3,25 +3,20 @@
 #include "flow/MassBalance.h"
 #include "flow/SizeRangeLabel.h"
 #include "scheme/Scheme.h"
+#include "scheme/SchemeArg.h"
 
 namespace vude::api {
 namespace {
-
-scheme::Scheme schemeArg(const Json& args) {
-  const Json& v = needObject(args, "scheme");
-  if (auto problem = scheme::schemeProblem(v)) throw ApiError(*problem);
-  return scheme::schemeFromJson(v);
-}
 
 }  // namespace
 
 void registerFlowApi(Registry& r) {
   r.add("massBalance", [](const Json& args) {
-    scheme::Scheme s = schemeArg(args);
+    scheme::Scheme s = scheme::schemeArg(args);
     return flow::toJson(flow::massBalance(s));
   });
   r.add("autoCount", [](const Json& args) {
-    scheme::Scheme s = schemeArg(args);
+    scheme::Scheme s = scheme::schemeArg(args);
     flow::autoCount(s);
     return scheme::toJson(s);
   });

@@ -5,16 +5,11 @@
 #include "layout/Layout.h"
 #include "layout/LayoutJson.h"
 #include "scheme/Scheme.h"
+#include "scheme/SchemeArg.h"
 
 namespace vude::api {
 
 namespace {
-
-scheme::Scheme readScheme(const Json& args) {
-  const Json& j = needObject(args, "scheme");
-  if (auto problem = scheme::schemeProblem(j)) throw ApiError(*problem);
-  return scheme::schemeFromJson(j);
-}
 
 }  // namespace
 
@@ -23,7 +18,7 @@ void registerLayoutApi(Registry& r) {
   // `rect` is left to the reader: a step's plan rectangle is geo[i].box
   // moved by P[i].
   r.add("layoutPlant", [](const Json& args) {
-    scheme::Scheme s = readScheme(args);
+    scheme::Scheme s = scheme::schemeArg(args);
     flow::FlowResult f = flow::massBalance(s);  // also normalises the groups
     layout::Layout y = layout::placeStations(s);
     belts::Routing routing = belts::connectStations(s, f, y);
@@ -34,7 +29,7 @@ void registerLayoutApi(Registry& r) {
   });
 
   r.add("neighboursOf", [](const Json& args) {
-    scheme::Scheme s = readScheme(args);
+    scheme::Scheme s = scheme::schemeArg(args);
     const int i = needInt(args, "i");
     double gap = 3;
     if (args.contains("gap") && !args["gap"].is_null()) gap = needNumber(args, "gap");

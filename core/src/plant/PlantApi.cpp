@@ -2,7 +2,7 @@
 #include "belts/BeltSizing.h"
 #include "plant/EvaluatePlant.h"
 #include "scheme/JsonNumber.h"
-#include "scheme/Scheme.h"
+#include "scheme/SchemeArg.h"
 
 namespace vude::api {
 
@@ -14,9 +14,7 @@ void registerPlantApi(Registry& r) {
   });
   r.add("supportCount", [](const Json& a) { return Json(belts::supportCount(needNumber(a, "L"))); });
   r.add("evaluatePlant", [](const Json& a) {
-    const Json& s = needObject(a, "scheme");
-    if (auto problem = scheme::schemeProblem(s)) throw ApiError(*problem);
-    return plant::toJson(plant::evaluatePlant(scheme::schemeFromJson(s)));
+    return plant::toJson(plant::evaluatePlant(scheme::schemeArg(a)));
   });
 }
 

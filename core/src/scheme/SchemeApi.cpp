@@ -3,18 +3,14 @@
 #include "catalog/Catalog.h"
 #include "scheme/Presets.h"
 #include "scheme/Scheme.h"
+#include "scheme/SchemeArg.h"
 #include "scheme/StepTitle.h"
 
 namespace vude::api {
 namespace {
 
 using scheme::Scheme;
-
-Scheme schemeArg(const Json& args) {
-  const Json& v = needObject(args, "scheme");
-  if (auto problem = scheme::schemeProblem(v)) throw ApiError(*problem);
-  return scheme::schemeFromJson(v);
-}
+using scheme::schemeArg;
 
 int stepIndexArg(const Json& args, const Scheme& s) {
   int i = needInt(args, "i");
