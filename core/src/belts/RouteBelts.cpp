@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "belts/CollectingBelt.h"
 #include "belts/OutletFlow.h"
@@ -352,31 +353,22 @@ class Router {
   static Point3 dropFrom(const Point3& head) { return {head.x, std::max(0.9, head.y - 1), head.z}; }
 
   // The pile a route ends on: 1.1 m beyond its last point along its last plan direction.
+  // The plan direction (dx, dz) as a unit vector; +x when it has no length.
+  static std::pair<double, double> planUnit(double dx, double dz) {
+    const double d = std::hypot(dx, dz);
+    if (d > 1e-9) return {dx / d, dz / d};
+    return {1.0, 0.0};
+  }
+
   static PileSpot pileBeyond(const Route& r, double radius, double height) {
     const Leg& l = r.back();
-    double dx = l.b.x - l.a.x, dz = l.b.z - l.a.z;
-    const double d = std::hypot(dx, dz);
-    if (d > 1e-9) {
-      dx /= d;
-      dz /= d;
-    } else {
-      dx = 1;
-      dz = 0;
-    }
+    const auto [dx, dz] = planUnit(l.b.x - l.a.x, l.b.z - l.a.z);
     return {l.b.x + dx * kPileShortM, l.b.z + dz * kPileShortM, radius, height};
   }
 
   // Manual pile at C: the point 1.1 m short of C on the way from `from`, at height H.
   static Point3 shortOf(const Point3& from, double cx, double cz, double H) {
-    double dx = cx - from.x, dz = cz - from.z;
-    const double d = std::hypot(dx, dz);
-    if (d > 1e-9) {
-      dx /= d;
-      dz /= d;
-    } else {
-      dx = 1;
-      dz = 0;
-    }
+    const auto [dx, dz] = planUnit(cx - from.x, cz - from.z);
     return {cx - dx * kPileShortM, H, cz - dz * kPileShortM};
   }
 

@@ -21,6 +21,14 @@ Scheme plant(std::initializer_list<StepRow> steps) {
   return s;
 }
 
+Scheme plantWithTwoCones() {
+  return plant({{"k0", "RGV-600×180", {"k1"}},
+                {"k1", "JKQ-1200×1500II", {"k2"}},
+                {"k2", "QMC-675", {"k3"}},
+                {"k3", "2CSQ-3072", {"k4", "P", "P"}},
+                {"k4", "QMV-675", {"P"}}});
+}
+
 std::string routing(const Scheme& s) {
   std::string out;
   for (const Step& st : s.steps) {

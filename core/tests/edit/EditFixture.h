@@ -19,6 +19,10 @@ struct StepRow {
 // A scheme of the given steps (newStep defaults for everything else).
 scheme::Scheme plant(std::initializer_list<StepRow> steps);
 
+// A jaw feeding a coarse cone over a screen whose top deck feeds a fine cone
+// that discharges as a product.
+scheme::Scheme plantWithTwoCones();
+
 // Targets of every step by id, as "id:t0,t1;..." — one line that shows a
 // whole routing in a failed expectation.
 std::string routing(const scheme::Scheme& s);

@@ -9,6 +9,7 @@ namespace vude::edit {
 namespace {
 
 using test::plant;
+using test::plantWithTwoCones;
 using test::routing;
 
 TEST(GroupNeighbours, CombinesScreensOfOneModelUpToFourUnits) {
@@ -48,16 +49,6 @@ TEST(GroupNeighbours, CombinesScreensOfOneModelUpToFourUnits) {
     EXPECT_EQ(routing(s), "k1:k2;k2:k4,P,k5;k4:k2;k5:P");
     EXPECT_EQ(get(s, "k2").z, 4);
   }
-}
-
-// A jaw feeding a coarse cone over a screen; the screen's top deck feeds a
-// fine cone that discharges as a product.
-Scheme plantWithTwoCones() {
-  return plant({{"k0", "RGV-600×180", {"k1"}},
-                {"k1", "JKQ-1200×1500II", {"k2"}},
-                {"k2", "QMC-675", {"k3"}},
-                {"k3", "2CSQ-3072", {"k4", "P", "P"}},
-                {"k4", "QMV-675", {"P"}}});
 }
 
 TEST(GroupNeighbours, GroupsCrushersUnderTheOneFedFromElsewhere) {

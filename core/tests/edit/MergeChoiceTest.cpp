@@ -9,6 +9,7 @@ namespace vude::edit {
 namespace {
 
 using test::plant;
+using test::plantWithTwoCones;
 using test::routing;
 
 // A row as "X j feed:<on><ok> out:<on><ok> why" with + and - for true and false.
@@ -74,14 +75,6 @@ TEST(MergeCandidates, ShowsWhatIsAlreadyMerged) {
   EXPECT_EQ(test::invariantProblem(s), "");
 }
 
-// The jaw feeds a coarse cone over a screen whose top deck feeds a fine cone.
-Scheme plantWithTwoCones() {
-  return plant({{"k0", "RGV-600×180", {"k1"}},
-                {"k1", "JKQ-1200×1500II", {"k2"}},
-                {"k2", "QMC-675", {"k3"}},
-                {"k3", "2CSQ-3072", {"k4", "P", "P"}},
-                {"k4", "QMV-675", {"P"}}});
-}
 
 TEST(SetGroupMode, EachModeFromTwoSeparateCones) {
   struct Case {
