@@ -36,10 +36,18 @@ function anyoneNear(steps, geo, P, i) {
 }
 
 // The core answers every step's facts in one call (the scheme read and laid
-// out once). A failing call leaves those parts of the cards out (reported once).
+// out once). The facts depend on the steps and the positions alone, so an
+// edit of the plant's feed rate, rock or name asks nothing again. A failing
+// call leaves those parts of the cards out (reported once). The answer is
+// shared between renders: read it, never change it.
+let last = { key: null, all: [] };
+
 function askAll(scheme, P) {
+  const key = JSON.stringify([scheme.steps, P]);
+  if (key === last.key) return last.all;
   try {
-    return call('cardFacts', P ? { scheme, P } : { scheme });
+    last = { key, all: call('cardFacts', P ? { scheme, P } : { scheme }) };
+    return last.all;
   } catch (e) {
     if (!reported.has('cardFacts')) { reported.add('cardFacts'); console.error('cardFacts', e); }
     return [];

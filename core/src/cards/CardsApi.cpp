@@ -22,30 +22,56 @@ std::optional<std::vector<std::optional<layout::Plan>>> positionsArg(const Json&
   return out;
 }
 
+// An empty object with room for `keys` members. The members of an ordered
+// object sit in a vector whose elements are copied, not moved, when it grows:
+// without the room, every nested value would be copied over again as keys
+// are added, and a 40-step plant answers some thousand merge rows.
+Json objectFor(std::size_t keys) {
+  Json o = Json::object();
+  o.get_ref<Json::object_t&>().reserve(keys);
+  return o;
+}
+
 // The records below are written under the same keys as the single functions write them.
 Json toJson(const edit::MergeRow& r) {
-  Json row = Json::object();
+  Json feed = objectFor(2);
+  feed["on"] = r.feed.on;
+  feed["ok"] = r.feed.ok;
+  Json out = objectFor(3);
+  out["on"] = r.out.on;
+  out["ok"] = r.out.ok;
+  out["why"] = r.out.why;
+  Json row = objectFor(7);
   row["X"] = r.x;
   row["k"] = r.k;
   row["after"] = r.after;
-  row["feed"] = Json{{"on", r.feed.on}, {"ok", r.feed.ok}};
+  row["feed"] = std::move(feed);
   row["j"] = r.j;
   row["scr"] = r.scr;
-  row["out"] = Json{{"on", r.out.on}, {"ok", r.out.ok}, {"why", r.out.why}};
+  row["out"] = std::move(out);
   return row;
+}
+
+Json toJson(const edit::TargetOutlet& t) {
+  Json o = objectFor(3);
+  o["X"] = t.x;
+  o["a"] = t.a;
+  o["on"] = t.on;
+  return o;
 }
 
 template <class T, class F>
 Json listOrNull(const std::optional<std::vector<T>>& v, F each) {
   if (!v) return nullptr;
   Json out = Json::array();
+  out.get_ref<Json::array_t&>().reserve(v->size());
   for (const T& x : *v) out.push_back(each(x));
   return out;
 }
 
 Json toJson(const CardFacts& f) {
   const auto same = [](const auto& x) { return Json(x); };
-  Json out = Json::object();
+  Json out = objectFor(6);
   out["title"] = f.title ? Json(*f.title) : Json(nullptr);
   out["range"] = f.range ? Json::array({scheme::jsonNumber(f.range->lo), scheme::jsonNumber(f.range->hi)}) : Json(nullptr);
   out["cands"] = listOrNull(f.cands, [](const edit::MergeRow& r) { return toJson(r); });
@@ -53,7 +79,7 @@ Json toJson(const CardFacts& f) {
   out["partners"] = listOrNull(f.partners, same);
   Json outlets = Json::array();
   for (const auto& o : f.same)
-    outlets.push_back(listOrNull(o, [](const edit::TargetOutlet& t) { return Json{{"X", t.x}, {"a", t.a}, {"on", t.on}}; }));
+    outlets.push_back(listOrNull(o, [](const edit::TargetOutlet& t) { return toJson(t); }));
   out["same"] = std::move(outlets);
   return out;
 }
