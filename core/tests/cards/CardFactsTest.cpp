@@ -39,7 +39,7 @@ Json generatedPlant(int steps) {
   Json s = ask("newScheme", Json::object());
   s["tph"] = 600;
   for (int k = 0; k < steps; ++k) {
-    const char* kind = k == 0 ? "feeder" : k == 1 ? "jaw" : k % 2 ? "screen" : "cone";
+    const char* kind = k == 0 ? "feeder" : k == 1 ? "jaw" : k % 2 ? "cone" : "screen";
     s = ask("addStep", Json{{"scheme", s}, {"m", first(kind)}})["scheme"];
   }
   return s;
@@ -86,6 +86,14 @@ TEST(CardFacts, EqualTheSingleCallsForEveryStep) {
   for (std::size_t k = 0; k < names.size(); ++k)
     plants.emplace_back("preset " + std::to_string(k + 1), ask("buildPreset", Json{{"i", k}}));
   plants.emplace_back("generated plant", generatedPlant(40));
+  // Two cones grouped by hand in a stored scheme, the member still
+  // discharging on its own: the layout questions see the group aligned, the
+  // others the scheme as given, exactly as the single functions do.
+  Json grouped = generatedPlant(12);
+  Json& steps = grouped["steps"];
+  ASSERT_NE(steps[3]["to"], steps[5]["to"]);
+  steps[5]["par"] = steps[3]["id"];
+  plants.emplace_back("hand-made group", grouped);
 
   Seen seen;
   for (const auto& [label, scheme] : plants) {
