@@ -3,7 +3,9 @@
 //   node tests/bench/page-edit-cycle.mjs [runs]
 // Prints medians (and 90th percentiles) for the second ready-made scheme and a
 // generated 40-step plant: the whole cycle, the cycle including the layout the
-// browser then owes, and its parts. Targets: 8 ms and 16 ms median.
+// browser then owes, and its parts. Targets: 8 ms and 16 ms median. The edit
+// is the plant's feed rate; the cycle after a card edit (a crusher's setting,
+// which changes what the cards show) is printed beside it.
 import { startHost, launchBrowser, openShell } from '../e2e/harness.mjs';
 
 const runs = Number(process.argv[2]) || 60;
@@ -31,10 +33,15 @@ async function measure(page, setup, label) {
     let cards = null;
     try { cards = (await import('/flow/panel.js')).renderCards; } catch { /* no flow panel */ }
     const flow = document.getElementById('flow');
-    const median = (f) => {
+    const feedEdit = (k) => { shell.state.scheme.tph = k % 2 ? 600 : 610; };
+    // A crusher with a setting: its setting goes one millimetre up and back.
+    const crusher = shell.state.scheme.steps.find((s) => typeof s.css === 'number');
+    const css0 = crusher?.css;
+    const settingEdit = (k) => { if (crusher) crusher.css = k % 2 ? css0 : css0 + 1; };
+    const median = (f, edit = feedEdit) => {
       const times = [];
       for (let k = 0; k < runs; k++) {
-        shell.state.scheme.tph = k % 2 ? 600 : 610;
+        edit(k);
         const t0 = performance.now();
         f();
         times.push(performance.now() - t0);
@@ -51,11 +58,14 @@ async function measure(page, setup, label) {
       cycle: median(() => shell.recompute()),
       // The same cycle up to the finished layout, which the browser owes before the next frame.
       cycleToLayout: median(() => { shell.recompute(); void flow.offsetHeight; }),
+      cardEdit: crusher ? median(() => shell.recompute(), settingEdit) : null,
+      cardEditToLayout: crusher ? median(() => { shell.recompute(); void flow.offsetHeight; }, settingEdit) : null,
     };
   }, { setup, runs, kinds: MODELS_40 });
   const f = (m) => (m ? `${m.median.toFixed(2)} ms (p90 ${m.p90.toFixed(2)})` : '—');
   console.log(`${label}: ${r.steps} steps, ${r.cardCount} cards, ${runs} runs, medians:`);
   console.log(`  edit cycle ${f(r.cycle)}; with layout ${f(r.cycleToLayout)}`);
+  console.log(`  after a card edit ${f(r.cardEdit)}; with layout ${f(r.cardEditToLayout)}`);
   console.log(`  of which evaluate ${f(r.evaluate)}, cards ${f(r.cards)}, summary ${f(r.summary)}`);
 }
 

@@ -3,9 +3,9 @@
 // outlets into the same targets, its belt partners and whether it is a
 // grouped crusher. One entry per step, in step order.
 //
-// Each question is asked only where it can have an answer (a setting range
-// needs a setting, belt partners need a belt key, …): a 40-step plant would
-// otherwise cost a few hundred core calls per edit.
+// The core answers all of them in one call per edit; a fact is shown only
+// where it can have an answer (a setting range needs a setting, belt partners
+// need a belt key, …), as the card markup expects.
 import { call } from '../shell/core.js';
 import { isScreenKind } from './cardText.js';
 
@@ -35,21 +35,27 @@ function anyoneNear(steps, geo, P, i) {
   });
 }
 
-// Editing queries answer {scheme, result}; the others their result alone.
-// A failing question leaves its part of the card out (reported once).
-function ask(name, args, fallback) {
+// The core answers every step's facts in one call (the scheme read and laid
+// out once). The facts depend on the steps and the positions alone, so an
+// edit of the plant's feed rate, rock or name asks nothing again. A failing
+// call leaves those parts of the cards out (reported once). The answer is
+// shared between renders: read it, never change it.
+let last = { key: null, all: [] };
+
+function askAll(scheme, P) {
+  const key = JSON.stringify([scheme.steps, P]);
+  if (key === last.key) return last.all;
   try {
-    const a = call(name, args);
-    const v = a && typeof a === 'object' && 'result' in a && 'scheme' in a ? a.result : a;
-    return v ?? fallback;
+    last = { key, all: call('cardFacts', P ? { scheme, P } : { scheme }) };
+    return last.all;
   } catch (e) {
-    if (!reported.has(name)) { reported.add(name); console.error(name, e); }
-    return fallback;
+    if (!reported.has('cardFacts')) { reported.add('cardFacts'); console.error('cardFacts', e); }
+    return [];
   }
 }
 
-// P, geo: the plant's positions and station geometry in step order, so that
-// questions about neighbouring machines need no second layout of the plant.
+// P, geo: the plant's positions and station geometry in step order (the
+// evaluation's), so that the neighbour check needs no second layout.
 export function cardFacts(scheme, lookup, { prim = false, P = null, geo = null } = {}) {
   const steps = scheme?.steps ?? [];
   const ids = new Set(steps.map((s) => s.id));
@@ -58,23 +64,25 @@ export function cardFacts(scheme, lookup, { prim = false, P = null, geo = null }
   // needs at least one other machine's outlet into the same target.
   const inflow = new Map();
   for (const s of steps) for (const t of s.to ?? []) inflow.set(t, (inflow.get(t) ?? 0) + 1);
+  const all = askAll(scheme, P);
   return steps.map((S, i) => {
     const rec = lookup(S.m);
     const kind = rec?.kind;
     const outlets = S.to?.length ?? 0;
     const single = outlets === 1 && kind !== 'feeder';
-    const facts = { title: S.title ?? ask('stepTitle', { scheme, i }, ''), range: null, cands: [], nbrs: [], same: [], partners: [], grouped: false };
-    if (rec && (rec.c || rec.ch)) facts.range = ask('settingRange', { step: S }, null);
-    if (single && !(i === 0 && prim)) facts.cands = ask('mergeCandidates', P ? { scheme, id: S.id, P } : { scheme, id: S.id }, []);
-    if (single && S.sh?.[0]) facts.partners = ask('beltPartners', { scheme, id: S.id }, []);
+    const got = all[i] ?? {};
+    const facts = { title: S.title ?? got.title ?? '', range: null, cands: [], nbrs: [], same: [], partners: [], grouped: false };
+    if (rec && (rec.c || rec.ch)) facts.range = got.range ?? null;
+    if (single && !(i === 0 && prim)) facts.cands = got.cands ?? [];
+    if (single && S.sh?.[0]) facts.partners = got.partners ?? [];
     // A stationary crusher with several units or in a group is laid out as a row.
     facts.grouped = CRUSHERS.has(kind) && (S.n > 1 || !!S.par || heads.has(S.id));
     // Only a machine on a platform has neighbours to merge with (screens merge in 3D).
-    if (rec && !isScreenKind(kind) && !S.par && !heads.has(S.id) && (!geo || (geo[i]?.yp && anyoneNear(steps, geo, P, i)))) facts.nbrs = ask('neighboursOf', { scheme, i }, []);
+    if (rec && !isScreenKind(kind) && !S.par && !heads.has(S.id) && (!geo || (geo[i]?.yp && anyoneNear(steps, geo, P, i)))) facts.nbrs = got.nbrs ?? [];
     if (outlets > 1)
       facts.same = S.to.map((t, j) => {
         const own = S.to.filter((x) => x === t).length;
-        return ids.has(t) && inflow.get(t) > own ? ask('sameTargetOutlets', { scheme, id: S.id, j }, []) : [];
+        return ids.has(t) && inflow.get(t) > own ? got.same?.[j] ?? [] : [];
       });
     return facts;
   });

@@ -24,6 +24,12 @@ const touched = new Set();
 let rendering = false;
 
 const list = () => document.getElementById('steps');
+
+// Most of what a card escapes is plain (figures, step ids, model names) and
+// passes as it is; a 40-step list escapes some ten thousand values per edit.
+const SPECIAL = /[&<>"']/;
+const esc = (v) => (typeof v === 'number' ? String(v)
+  : typeof v === 'string' && !SPECIAL.test(v) ? v : escapeHtml(v));
 const positions = () => state.evaluation?.Y?.P ?? [];
 
 // Rebuilds the list from the current scheme and evaluation. Cards are kept by
@@ -37,7 +43,7 @@ export function renderCards() {
   facts = cardFacts(scheme, lookup, { prim: !!ev?.Y?.prim, P: ev?.Y?.P ?? null, geo: ev?.Y?.geo ?? null });
   const c = renderContext({
     scheme, F: ev?.F, Y: ev?.Y, facts, lookup, modelsOfKind,
-    selected: state.selected, openTables, esc: escapeHtml, fmt: formatInt, thumb: thumbUrl,
+    selected: state.selected, openTables, esc, fmt: formatInt, thumb: thumbUrl,
   });
   rendering = true;
   try {

@@ -107,9 +107,10 @@ export function loadScheme(record) {
   recompute(true);
 }
 
+// The flow panel keeps its scroll position by itself: the cards are updated
+// in place. Reading and restoring `scrollTop` around the render would force
+// the browser to lay out the whole card list in the middle of every edit.
 export function recompute(immediate = false) {
-  const flow = el('flow');
-  const scroll = flow ? flow.scrollTop : 0;
   let ev;
   try {
     ev = call('evaluatePlant', { scheme: state.scheme });
@@ -126,7 +127,6 @@ export function recompute(immediate = false) {
   for (const fn of renderers) {
     try { fn(); } catch (e) { console.error('render', e); }
   }
-  if (flow) flow.scrollTop = scroll;
   try { summaryRenderer?.(); } catch (e) { console.error('summary', e); }
   store.writeDraft(state.scheme);
   scheduleRebuild(immediate);

@@ -10,4 +10,5 @@ void registerFlowApi(Registry& r);
 void registerPlantApi(Registry& r);
 void registerLayoutApi(Registry& r);
 void registerEditApi(Registry& r);
+void registerCardsApi(Registry& r);
 }  // namespace vude::api

@@ -17,6 +17,7 @@ const Registry& registry() {
     registerPlantApi(t);
     registerLayoutApi(t);
     registerEditApi(t);
+    registerCardsApi(t);
     return t;
   }();
   return r;
