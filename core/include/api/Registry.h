@@ -12,6 +12,12 @@ namespace vude::api {
 using Json = nlohmann::ordered_json;
 using Handler = std::function<Json(const Json& args)>;
 
+// An empty object with room for `keys` members. An ordered object keeps its
+// members in a vector whose elements are copied, not moved, when it grows
+// (the key is const): without the room, every nested value already added is
+// copied again at each growth. Use it for records written key by key.
+Json objectWithRoom(std::size_t keys);
+
 // Thrown by a handler when its arguments are unusable; the entry point turns
 // it (and any other exception) into an error answer.
 struct ApiError : std::runtime_error {

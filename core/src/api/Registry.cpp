@@ -4,6 +4,12 @@
 
 namespace vude::api {
 
+Json objectWithRoom(std::size_t keys) {
+  Json o = Json::object();
+  o.get_ref<Json::object_t&>().reserve(keys);
+  return o;
+}
+
 void Registry::add(const std::string& name, Handler handler) {
   handlers_[name] = std::move(handler);
 }

@@ -1,3 +1,4 @@
+#include "api/Registry.h"
 #include "belts/RoutingJson.h"
 
 #include "scheme/JsonNumber.h"
@@ -20,7 +21,7 @@ api::Json indices(const std::vector<int>& v) {
 }  // namespace
 
 api::Json toJson(const BeltSegment& b) {
-  api::Json j = api::Json::object();
+  api::Json j = api::objectWithRoom(26);
   j["a"] = point(b.a);
   j["b"] = point(b.b);
   j["i"] = b.i;
@@ -50,7 +51,7 @@ api::Json toJson(const BeltSegment& b) {
 }
 
 api::Json toJson(const Pile& p, const flow::FlowResult& f) {
-  api::Json j = api::Json::object();
+  api::Json j = api::objectWithRoom(12);
   j["x"] = jsonNumber(p.x);
   j["z"] = jsonNumber(p.z);
   j["r"] = jsonNumber(p.r);

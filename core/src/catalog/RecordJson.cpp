@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/Registry.h"
 #include "JsonNumber.h"
 #include "catalog/Catalog.h"
 
@@ -95,7 +96,7 @@ void setIf(std::optional<T>& field, const std::optional<T>& v) {
 }  // namespace
 
 Json toJson(const Record& r) {
-  Json j = Json::object();
+  Json j = api::objectWithRoom(32);
   j["m"] = r.m;
   j["sid"] = r.sid;
   j["series"] = r.series;

@@ -1,3 +1,4 @@
+#include "api/Registry.h"
 #include "flow/MassBalance.h"
 #include "scheme/JsonNumber.h"
 
@@ -7,7 +8,7 @@ using scheme::Json;
 using scheme::jsonNumber;
 
 Json toJson(const Product& p) {
-  Json j = Json::object();
+  Json j = api::objectWithRoom(12);
   j["s"] = p.s;
   j["j"] = p.j;
   j["q"] = jsonNumber(p.q);
@@ -44,7 +45,7 @@ Json toJson(const FlowResult& f) {
     Json warn = Json::array();
     for (const Warning& w : l.warn)
       warn.push_back(Json::array({w.level == WarnLevel::Bad ? "bad" : "tight", w.text}));
-    Json j = Json::object();
+    Json j = api::objectWithRoom(12);
     j["all"] = jsonNumber(l.all);
     j["by"] = jsonNumber(l.by);
     j["q"] = jsonNumber(l.q);
@@ -65,7 +66,7 @@ Json toJson(const FlowResult& f) {
     for (const OutletDest& d : row) r.push_back(Json::array({d.target, d.j}));
     dest.push_back(std::move(r));
   }
-  Json j = Json::object();
+  Json j = api::objectWithRoom(8);
   j["st"] = std::move(st);
   j["prods"] = std::move(prods);
   j["bad"] = f.bad;

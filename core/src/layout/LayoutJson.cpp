@@ -1,4 +1,7 @@
+#include "api/Registry.h"
 #include "layout/LayoutJson.h"
+
+#include <unordered_map>
 
 #include "catalog/Catalog.h"
 #include "scheme/JsonNumber.h"
@@ -30,7 +33,7 @@ Json row(const FootRow& r) {
 
 Json toJson(const OutPort& o) {
   if (o.t == PortType::None) return nullptr;
-  Json j;
+  Json j = api::objectWithRoom(10);
   j["t"] = o.t == PortType::Point ? "pt" : "line";
   j["x"] = num(o.x);
   j["z"] = num(o.z);
@@ -47,10 +50,12 @@ Json toJson(const OutPort& o) {
   return j;
 }
 
-Json toJson(const Geo& g) {
-  Json j;
+Json toJson(const Geo& g) { return toJson(g, g.p ? catalog::toJson(*g.p) : Json(nullptr)); }
+
+Json toJson(const Geo& g, Json record) {
+  Json j = api::objectWithRoom(36);
   j["kind"] = catalog::kindKey(g.kind);
-  j["p"] = g.p ? catalog::toJson(*g.p) : Json(nullptr);
+  j["p"] = std::move(record);
   j["n"] = g.n;
   j["k"] = num(g.k);
   j["inlet"] = point(g.inlet);
@@ -130,8 +135,18 @@ Json toJson(const Geo& g) {
 }
 
 void writeStations(Json& y, const Layout& l) {
+  // A plant uses few models: each catalog record is written once and copied.
+  std::unordered_map<const catalog::Record*, Json> records;
   Json geo = Json::array();
-  for (const Geo& g : l.geo) geo.push_back(toJson(g));
+  for (const Geo& g : l.geo) {
+    if (!g.p) {
+      geo.push_back(toJson(g, Json(nullptr)));
+      continue;
+    }
+    auto it = records.find(g.p);
+    if (it == records.end()) it = records.emplace(g.p, catalog::toJson(*g.p)).first;
+    geo.push_back(toJson(g, it->second));
+  }
   y["geo"] = std::move(geo);
   Json P = Json::array();
   for (Plan p : l.P) P.push_back(plan(p));

@@ -1,3 +1,4 @@
+#include "api/Registry.h"
 #include "plant/EvaluatePlant.h"
 
 #include "belts/RoutingJson.h"
@@ -39,7 +40,7 @@ api::Json toJson(const Evaluation& e) {
   layout::writeStations(Y, e.Y);
   belts::writeRouting(Y, e.R, e.F);
 
-  api::Json out = api::Json::object();
+  api::Json out = api::objectWithRoom(8);
   out["S"] = scheme::toJson(e.S);
   out["F"] = flow::toJson(e.F);
   out["Y"] = std::move(Y);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "api/Registry.h"
 #include "scheme/JsonNumber.h"
 #include "scheme/Scheme.h"
 
@@ -271,7 +272,7 @@ Step stepFromJson(const Json& j) {
 }
 
 Json toJson(const Step& s) {
-  Json j = Json::object();
+  Json j = api::objectWithRoom(32);
   if (!s.id.empty() || !s.extra.contains("id")) j["id"] = s.id;
   if (!s.m.empty() || !s.extra.contains("m")) j["m"] = s.m;
   j["n"] = s.n;
@@ -363,7 +364,7 @@ Scheme schemeFromJson(const Json& j) {
 }
 
 Json toJson(const Scheme& s) {
-  Json j = Json::object();
+  Json j = api::objectWithRoom(12);
   if (!s.name.empty() || !s.extra.contains("name")) j["name"] = s.name;
   if (!s.rock.empty() || !s.extra.contains("rock")) j["rock"] = s.rock;
   if (!s.extra.contains("tph") || s.tph != 0) j["tph"] = jsonNumber(s.tph);
