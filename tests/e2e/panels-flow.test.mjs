@@ -240,6 +240,21 @@ test('the merge question fits the pair, and its answers change the flow', async 
   const { page, errors } = await openPage(browser, host);
   await ready(page);
 
+  // A click on a card's text selects it in place; a click into one of its fields does not.
+  const sel = () => page.$eval('#steps .card.sel', (e) => e.dataset.id).catch(() => null);
+  const evaluation = () => page.evaluate(async () => {
+    const { state } = await import('./shell/state.js');
+    const same = globalThis.lastEvaluation === state.evaluation;
+    globalThis.lastEvaluation = state.evaluation;
+    return same;
+  });
+  await evaluation();
+  await page.click(`${card(fine)} .load span`);
+  assert.equal(await sel(), fine);
+  assert.equal(await evaluation(), true); // no edit cycle for a selection
+  await page.click(`${card(s1)} input[data-f="title"]`);
+  assert.equal(await sel(), fine);
+
   const prompt = '[role="alertdialog"][aria-label="是否合并"]';
   const open = (pair) => page.evaluate(async (p) => (await import('./flow/panel.js')).openMergePrompt(p), pair);
   const both = '合并进料：共用一个料仓和进料皮带。合并出料：共用一条出料皮带。';
