@@ -130,6 +130,14 @@ test('merge controls name the partner and the current mode', () => {
   assert.match(cone, /后面的设备.*aria-label="进料和 M6 QMV-560 合并"/);
   assert.match(cone, /排列/);
   assert.match(cone, /对调位置/);
+
+  // A head with several members names them all; a full member shows "a" towards its head.
+  f.scheme.steps.push({ id: 'h', m: 'QMV-560', n: 1, to: ['d'], par: 'c' });
+  f.F.st.push({ ...idle });
+  f.facts.push({});
+  const html = cardsHtml(f);
+  assert.match(card(html, 'c'), /和第 6 步 QMV-560、第 7 步 QMV-560 共用一个料仓，出料分开/);
+  assert.match(card(html, 'h'), /data-p="c".*<option value="a" selected>.*和第 3 步 QMV-560 共用料仓和出料皮带/);
 });
 
 test('belt sharing lists at most three partners', () => {
