@@ -225,3 +225,77 @@ test('a merge tick that makes material circulate is taken back', async (t) => {
   assert.notDeepEqual(await cards(page), before);
   assert.deepEqual(errors, []);
 });
+
+test('the merge question fits the pair, and its answers change the flow', async (t) => {
+  // feeder → jaw → coarse cone → screen, the top deck to a fine cone, the undersize to a second screen.
+  let draft = coreCall('newScheme', {});
+  for (const m of [FEEDER, JAW, 'QMC-560', SCREEN, CONE, SCREEN]) draft = coreCall('addStep', { scheme: draft, m }).scheme;
+  const [, , coarse, s1, fine, s2] = draft.steps.map((s) => s.id);
+  const home = tempHome();
+  fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
+  fs.writeFileSync(dataFile(home), JSON.stringify({ draft }));
+  const host = await startHost({ home });
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openPage(browser, host);
+  await ready(page);
+
+  // A click on a card's text selects it in place; a click into one of its fields does not.
+  const sel = () => page.$eval('#steps .card.sel', (e) => e.dataset.id).catch(() => null);
+  const evaluation = () => page.evaluate(async () => {
+    const { state } = await import('./shell/state.js');
+    const same = globalThis.lastEvaluation === state.evaluation;
+    globalThis.lastEvaluation = state.evaluation;
+    return same;
+  });
+  await evaluation();
+  await page.click(`${card(fine)} .load span`);
+  assert.equal(await sel(), fine);
+  assert.equal(await evaluation(), true); // no edit cycle for a selection
+  await page.click(`${card(s1)} input[data-f="title"]`);
+  assert.equal(await sel(), fine);
+
+  const prompt = '[role="alertdialog"][aria-label="是否合并"]';
+  const open = (pair) => page.evaluate(async (p) => (await import('./flow/panel.js')).openMergePrompt(p), pair);
+  const both = '合并进料：共用一个料仓和进料皮带。合并出料：共用一条出料皮带。';
+  const cases = [
+    [[coarse, fine], 'QMC-560 和 QMV-560 挨在一起，要合并吗？',
+      both + '粗、细圆锥一般只合并出料：前面来的料进粗圆锥，筛上的料进细圆锥。',
+      ['只合并出料', '只合并进料', '进料、出料都合并', '不合并']],
+    [[s1, s2], `两台 ${SCREEN} 挨在一起，要合并吗？`, '合并后共用进料和出料皮带。', ['合并', '不合并']],
+    // The jaw feeds the cone and the cone does not discharge onto a screen whose top deck comes back: no outlet merge.
+    [[draft.steps[1].id, coarse], `${JAW} 和 QMC-560 挨在一起，要合并吗？`, both, ['进料、出料都合并', '只合并进料', '不合并']],
+  ];
+  for (const [pair, head, text, buttons] of cases) {
+    await open(pair);
+    assert.equal(await page.$$eval(prompt, (l) => l.length), 1); // a new question replaces the open one
+    assert.equal(await page.textContent(`${prompt} h4`), head);
+    assert.equal(await page.textContent(`${prompt} p`), text);
+    assert.deepEqual(await page.$$eval(`${prompt} button`, (b) => b.map((x) => x.textContent)), buttons);
+    assert.equal(await page.$eval(`${prompt} button`, (b) => b === document.activeElement && b.classList.contains('pri')), true);
+  }
+
+  const scheme = () => page.evaluate(async () => JSON.parse(JSON.stringify((await import('./shell/state.js')).state.scheme)));
+  const step = async (id) => (await scheme()).steps.find((s) => s.id === id);
+  // "不合并" on the screens: the pair is not offered again.
+  await open([s1, s2]);
+  await page.click(`${prompt} button:has-text("不合并")`);
+  assert.equal(await page.$(prompt), null);
+  assert.equal((await step(s1)).np, s2);
+
+  // "只合并出料" on the cone pair: one discharge belt, the coarse cone selected.
+  await open([coarse, fine]);
+  await page.click(`${prompt} button:has-text("只合并出料")`);
+  assert.equal(await hint(page, 'QMC-560 和 QMV-560 出料已合并，进料分开'), 'QMC-560 和 QMV-560 出料已合并，进料分开');
+  const [a, b] = [await step(coarse), await step(fine)];
+  assert.deepEqual([a.to, a.sh], [b.to, b.sh]);
+  assert.equal(await page.$eval('#steps .card.sel', (e) => e.dataset.id), coarse);
+
+  // A refused grouping says so at once and changes nothing.
+  const before = await scheme();
+  await open([s1, fine]);
+  await page.click(`${prompt} button:has-text("进料、出料都合并")`);
+  assert.equal(await page.textContent('#hint'), '这两台不能合并');
+  assert.deepEqual(await scheme(), before);
+  assert.deepEqual(errors, []);
+});

@@ -130,6 +130,14 @@ test('merge controls name the partner and the current mode', () => {
   assert.match(cone, /后面的设备.*aria-label="进料和 M6 QMV-560 合并"/);
   assert.match(cone, /排列/);
   assert.match(cone, /对调位置/);
+
+  // A head with several members names them all; a full member shows "a" towards its head.
+  f.scheme.steps.push({ id: 'h', m: 'QMV-560', n: 1, to: ['d'], par: 'c' });
+  f.F.st.push({ ...idle });
+  f.facts.push({});
+  const html = cardsHtml(f);
+  assert.match(card(html, 'c'), /和第 6 步 QMV-560、第 7 步 QMV-560 共用一个料仓，出料分开/);
+  assert.match(card(html, 'h'), /data-p="c".*<option value="a" selected>.*和第 3 步 QMV-560 共用料仓和出料皮带/);
 });
 
 test('belt sharing lists at most three partners', () => {
@@ -150,4 +158,51 @@ test('belt sharing lists at most three partners', () => {
 
 test('an empty flow explains how to start', () => {
   assert.match(cardsHtml(fixture({ scheme: { steps: [] } })), /还没有设备。点“选设备”加一台给料机/);
+});
+
+test('configuration rows follow the kind of machine', () => {
+  const more = {
+    'IMV-1320V': { m: 'IMV-1320V', sid: 'IMV', kind: 'impact', c: [25, 75] },
+    'KLZ-1100': { m: 'KLZ-1100', sid: 'KLZ', kind: 'vsi', use: '制砂', po: [['2×220', 260, 400], ['2×250', 290, 470]] },
+    'MCT300': { m: 'MCT300', sid: 'MCT', kind: 'cone', ch: [{ n: '标准', f: 200 }] },
+  };
+  // [step, setting range the core answered, patterns the card must show, patterns it must not]
+  const cases = [
+    [{ m: 'IMV-1320V', css: 40 }, [25, 75], [/出料粒度 25–75 mm<\/span><input type="number" data-f="css" min="25" max="75"[^>]*value="40"/], [/排料口/]],
+    [{ m: 'JKQ-1200×1500II', css: 190 }, [150, 350], [/排料口 150–350 mm/], [/出料粒度/, /腔型/]],
+    [{ m: 'KLZ-1100', po: 1 }, null,
+      [/电机<\/span><select data-f="po"><option value="0">2×220 kW，260–400 吨<\/option><option value="1" selected>2×250 kW，290–470 吨/,
+        /用来<\/span><select data-f="use"><option value="整形">整形<\/option><option value="制砂" selected>/],
+      [/排料口/]],
+    [{ m: 'KLZ-1100', use: '整形' }, null, [/<option value="整形" selected>整形/], []],
+    [{ m: 'MCT300', css: 19 }, [10, 51], [/排料口 10–51 mm/], [/腔型/]],
+  ];
+  for (const [step, range, want, not] of cases) {
+    const f = fixture();
+    f.lookup = (m) => more[m] ?? records[m] ?? null;
+    f.modelsOfKind = (kind) => [...Object.values(records), ...Object.values(more)].filter((r) => r.kind === kind);
+    f.scheme.steps[2] = { id: 'c', n: 1, to: ['d'], ...step };
+    f.facts[2].range = range;
+    const html = card(cardsHtml(f), 'c');
+    for (const re of want) assert.match(html, re, step.m);
+    for (const re of not) assert.doesNotMatch(html, re, step.m);
+  }
+});
+
+test('direction and bin controls leave out the primary pair', () => {
+  const f = fixture({ Y: { prim: true, shared: [] } });
+  f.scheme.steps[0].to = ['b'];
+  const html = cardsHtml(f);
+  // The feeder of a primary pair gets no bin behind it, the primary crusher no direction.
+  assert.doesNotMatch(card(html, 'a'), /中间加一个料仓/);
+  assert.doesNotMatch(card(html, 'b'), /机器方向/);
+  assert.match(card(html, 'c'), /机器方向.*<option value="0" selected>横着/);
+  // A group member's outlet belongs to its group: no bin of its own.
+  f.scheme.steps.push({ id: 'g', m: 'QMV-560', n: 1, to: ['d'], par: 'c' });
+  f.F.st.push({ ...idle });
+  f.facts.push({ grouped: true });
+  const member = card(cardsHtml(f), 'g');
+  assert.doesNotMatch(member, /中间加一个料仓/);
+  assert.match(member, /对调位置/);
+  assert.match(card(cardsHtml(fixture()), 'a'), /中间加一个料仓/); // without a primary pair the feeder may get one
 });
