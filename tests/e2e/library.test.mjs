@@ -119,7 +119,8 @@ test('folders: new, duplicate refused, own-name rename, filing by view, delete a
 
   // Saved from the ready-made view: unfiled.
   await page.click('#fds button[data-view="pre"]');
-  assert.equal(await page.isHidden('#sQ'), true);
+  // The ready-made view has neither a search field nor folder buttons.
+  for (const id of ['#sQ', '#fAdd', '#fRen', '#fDel']) assert.equal(await page.isHidden(id), true, id);
   await page.click('#mine .row[data-pre="1"] button');
   await page.waitForSelector('#dS:not([open])', { state: 'attached' });
   await openLibrary(page);

@@ -228,6 +228,7 @@ export function createSchemeLibrary(deps) {
     $('sMsg').textContent = message;
     $('fds').innerHTML = folderListHtml();
     $('fT').textContent = viewName();
+    $('fAdd').hidden = view === VIEW_PRESETS;
     $('fRen').hidden = !isFolderView();
     $('fDel').hidden = !isFolderView();
     $('sQ').hidden = view === VIEW_PRESETS;
