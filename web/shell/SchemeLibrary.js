@@ -264,7 +264,8 @@ export function createSchemeLibrary(deps) {
     }
     store.putRecord('schemes', id, { s: cur, t: now(), f: folder });
     let msg = (isNew ? TEXT.savedNew : TEXT.saved) + (cur.name ?? '');
-    if (folder) msg += '（文件夹：' + folderName(folder) + '）';
+    // An entry still pointing to a deleted folder is shown as unfiled.
+    if (effectiveFolder({ f: folder }, folders())) msg += '（文件夹：' + folderName(folder) + '）';
     render(msg);
   }
 
