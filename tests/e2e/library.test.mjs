@@ -119,7 +119,8 @@ test('folders: new, duplicate refused, own-name rename, filing by view, delete a
 
   // Saved from the ready-made view: unfiled.
   await page.click('#fds button[data-view="pre"]');
-  assert.equal(await page.isHidden('#sQ'), true);
+  // The ready-made view has neither a search field nor folder buttons.
+  for (const id of ['#sQ', '#fAdd', '#fRen', '#fDel']) assert.equal(await page.isHidden(id), true, id);
   await page.click('#mine .row[data-pre="1"] button');
   await page.waitForSelector('#dS:not([open])', { state: 'attached' });
   await openLibrary(page);
@@ -197,4 +198,12 @@ test('search, a missing folder and a scheme the catalog cannot evaluate', async 
   const d = await onDisk(home, (x) => Object.keys(x.schemes).length === 4, 'the new entry');
   assert.equal(d.schemes.c3.s.name, 'abc 坏的');
   assert.deepEqual(d.keepMe, { any: 1 });
+  // Saving the entry of the missing folder again names no folder and keeps what it stored.
+  await page.click('#mine .row[data-id="c1"] button[data-act="open"]');
+  await page.waitForSelector('#dS:not([open])', { state: 'attached' });
+  await openLibrary(page);
+  await page.click('#sSave');
+  assert.equal(await msg(page), '已保存：ABC 方案');
+  const again = await onDisk(home, (x) => x.schemes.c1.t !== 2, 'the entry saved again');
+  assert.equal(again.schemes.c1.f, 'fgone');
 });

@@ -56,6 +56,17 @@ test('the page frame', async (t) => {
       await page.keyboard.press('Escape');
       assert.equal(await isOpen(id), false, id + ' Escape');
     }
+    // A text selection dragged from a field out onto the backdrop keeps the dialog.
+    await page.click('#bN');
+    await page.fill('#n_m', 'DRAG-1');
+    const box = await page.locator('#n_m').boundingBox();
+    await page.mouse.move(box.x + box.width - 4, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(4, box.y + box.height / 2, { steps: 4 });
+    await page.mouse.up();
+    assert.equal(await isOpen('dN'), true, 'a drag out of a field');
+    assert.equal(await page.inputValue('#n_m'), 'DRAG-1');
+    await page.click('#dN [data-close]');
     await page.evaluate(async () => { (await import('/shell/state.js')).state.video = true; });
     await show('dV');
     await page.keyboard.press('Escape');

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { siteDir } from './core.mjs';
 
-const { createStore, productKey, deepCopy, parseDataText, SAVE_DELAY_MS } =
+const { createStore, productKey, deepCopy, parseDataText, fitsKeepalive, SAVE_DELAY_MS, KEEPALIVE_LIMIT_BYTES } =
   await import(path.join(siteDir, 'shell/store.js'));
 
 // Manual clock: timers fire only when the test advances time.
@@ -111,6 +111,17 @@ test('page hide sends a pending save at once as keep-alive, and nothing when non
   assert.deepEqual(posts.map((p) => p.keepalive), [true]);
   timers.advance(1000);
   assert.equal(posts.length, 1, 'the cancelled timer does not write again');
+});
+
+test('the keep-alive size limit counts bytes, not characters', () => {
+  const third = Math.floor(KEEPALIVE_LIMIT_BYTES / 3);
+  for (const [body, fits] of [
+    ['a'.repeat(KEEPALIVE_LIMIT_BYTES), true],
+    ['a'.repeat(KEEPALIVE_LIMIT_BYTES + 1), false],
+    ['方'.repeat(third), true],
+    ['方'.repeat(third + 1), false],                  // few characters, too many bytes
+    ['{"n":"' + '石'.repeat(third - 10) + '"}', true],
+  ]) assert.equal(fitsKeepalive(body), fits, body.length + ' characters');
 });
 
 test('a held store writes nothing until released, then saves what changed', () => {

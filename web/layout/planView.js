@@ -127,6 +127,9 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
       label(ctx, '电控房', X((a + b) / 2), Z((c + d) / 2), '#fff', 12);
     }
 
+    // Names that go under a small pile are drawn last, so stations and belts
+    // drawn later do not cover them.
+    const outside = [];
     for (const p of m.piles) {
       ctx.beginPath();
       ctx.arc(X(p.x), Z(p.z), Math.max(p.r * scale, 3), 0, Math.PI * 2);
@@ -136,8 +139,8 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
       ctx.stroke();
       // The product's name inside its pile, or under it when the pile is small.
       if (p.label) {
-        const inside = fits(ctx, p.label, 2 * p.r * scale - 6, 11);
-        label(ctx, p.label, X(p.x), inside ? Z(p.z) : Z(p.z) + Math.max(p.r * scale, 3) + 9, text, 11);
+        if (fits(ctx, p.label, 2 * p.r * scale - 6, 11)) label(ctx, p.label, X(p.x), Z(p.z), text, 11);
+        else outside.push([p.label, X(p.x), Z(p.z) + Math.max(p.r * scale, 3) + 9]);
       }
     }
     if (m.raw) {
@@ -195,6 +198,16 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
       tag(ctx, s.tag, cx, cz, KIND_FILL[s.kind] ?? '#7b8794');
       const name = s.n > 1 ? `${s.m} ×${s.n}` : s.m;
       if (tall && fits(ctx, name, (b - a) * scale - 8, 11)) label(ctx, name, cx, cz + 20, text, 11);
+    }
+    for (const [t, x, y] of outside) {
+      ctx.font = labelFont(11);
+      ctx.textAlign = 'center';
+      ctx.textBaseline = 'middle';
+      ctx.lineWidth = 3;
+      ctx.lineJoin = 'round';
+      ctx.strokeStyle = bg;
+      ctx.strokeText(t, x, y);
+      label(ctx, t, x, y, text, 11);
     }
     if (w >= 640) drawLegend(ctx, w, h, panel, text, scale);
   }

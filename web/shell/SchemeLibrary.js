@@ -228,6 +228,7 @@ export function createSchemeLibrary(deps) {
     $('sMsg').textContent = message;
     $('fds').innerHTML = folderListHtml();
     $('fT').textContent = viewName();
+    $('fAdd').hidden = view === VIEW_PRESETS;
     $('fRen').hidden = !isFolderView();
     $('fDel').hidden = !isFolderView();
     $('sQ').hidden = view === VIEW_PRESETS;
@@ -263,7 +264,8 @@ export function createSchemeLibrary(deps) {
     }
     store.putRecord('schemes', id, { s: cur, t: now(), f: folder });
     let msg = (isNew ? TEXT.savedNew : TEXT.saved) + (cur.name ?? '');
-    if (folder) msg += '（文件夹：' + folderName(folder) + '）';
+    // An entry still pointing to a deleted folder is shown as unfiled.
+    if (effectiveFolder({ f: folder }, folders())) msg += '（文件夹：' + folderName(folder) + '）';
     render(msg);
   }
 

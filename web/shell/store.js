@@ -8,9 +8,17 @@ import { guarded } from './host.js';
 
 export const COLLECTIONS = ['schemes', 'products', 'folders'];
 export const SAVE_DELAY_MS = 250;
-// Browsers refuse keep-alive request bodies above 64 KiB; a larger file is sent
-// as an ordinary request, which still completes when the page is only hidden.
+// Browsers refuse keep-alive request bodies above 64 KiB (counted in bytes, so
+// Chinese text counts three times); a larger file is sent as an ordinary
+// request, which still completes when the page is only hidden.
 export const KEEPALIVE_LIMIT_BYTES = 60000;
+
+export function fitsKeepalive(bodyText) {
+  // Cheap bound first: no text of n UTF-16 units needs more than 3n bytes.
+  if (bodyText.length * 3 <= KEEPALIVE_LIMIT_BYTES) return true;
+  return bodyText.length <= KEEPALIVE_LIMIT_BYTES
+    && new TextEncoder().encode(bodyText).length <= KEEPALIVE_LIMIT_BYTES;
+}
 const DATA_URL = '/vude/data';
 
 // A copy through JSON text: functions and undefined members are dropped.
@@ -62,7 +70,7 @@ function postData(body, keepalive) {
     method: 'POST',
     headers: guarded({ 'Content-Type': 'application/json' }),
     body,
-    keepalive: keepalive && body.length <= KEEPALIVE_LIMIT_BYTES,
+    keepalive: keepalive && fitsKeepalive(body),
   };
   try {
     globalThis.fetch(DATA_URL, init).catch(() => {});
