@@ -36,14 +36,23 @@ function anyoneNear(steps, geo, P, i) {
 }
 
 // The core answers every step's facts in one call (the scheme read and laid
-// out once). The facts depend on the steps and the positions alone, so an
-// edit of the plant's feed rate, rock or name asks nothing again. A failing
-// call leaves those parts of the cards out (reported once). The answer is
-// shared between renders: read it, never change it.
+// out once). The facts depend on the steps and the positions alone, and not
+// on a crusher's setting (`css`: neither the layout, the titles, the setting
+// range nor the merge and belt rules read it), so an edit of the plant's feed
+// rate, rock or name, or of a setting, asks nothing again. A failing call
+// leaves those parts of the cards out (reported once). The answer is shared
+// between renders: read it, never change it.
 let last = { key: null, all: [] };
 
+const withoutSetting = (s) => {
+  if (!s || typeof s !== 'object' || !('css' in s)) return s;
+  const { css, ...rest } = s;
+  return rest;
+};
+
 function askAll(scheme, P) {
-  const key = JSON.stringify([scheme.steps, P]);
+  const steps = Array.isArray(scheme.steps) ? scheme.steps.map(withoutSetting) : scheme.steps;
+  const key = JSON.stringify([steps, P]);
   if (key === last.key) return last.all;
   try {
     last = { key, all: call('cardFacts', P ? { scheme, P } : { scheme }) };

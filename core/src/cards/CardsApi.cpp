@@ -22,38 +22,39 @@ std::optional<std::vector<std::optional<layout::Plan>>> positionsArg(const Json&
   return out;
 }
 
-// An empty object with room for `keys` members. The members of an ordered
-// object sit in a vector whose elements are copied, not moved, when it grows:
-// without the room, every nested value would be copied over again as keys
-// are added, and a 40-step plant answers some thousand merge rows.
-Json objectFor(std::size_t keys) {
-  Json o = Json::object();
-  o.get_ref<Json::object_t&>().reserve(keys);
-  return o;
+// The members of a record in the order written. The keys are this file's
+// own and distinct, so they go straight onto the object's member list,
+// skipping the look-up for an existing key that `operator[]` makes; a
+// 40-step plant answers some thousand merge rows.
+void put(Json::object_t::Container& o, const char* key, Json value) { o.emplace_back(key, std::move(value)); }
+
+Json::object_t::Container& members(Json& o) {
+  return static_cast<Json::object_t::Container&>(o.get_ref<Json::object_t&>());
 }
 
 // The records below are written under the same keys as the single functions write them.
 Json toJson(const edit::MergeRow& r) {
-  Json feed = objectFor(2);
-  feed["on"] = r.feed.on;
-  feed["ok"] = r.feed.ok;
-  Json out = objectFor(3);
-  out["on"] = r.out.on;
-  out["ok"] = r.out.ok;
-  out["why"] = r.out.why;
-  Json row = objectFor(7);
-  row["X"] = r.x;
-  row["k"] = r.k;
-  row["after"] = r.after;
-  row["feed"] = std::move(feed);
-  row["j"] = r.j;
-  row["scr"] = r.scr;
-  row["out"] = std::move(out);
+  Json feed = objectWithRoom(2);
+  put(members(feed), "on", r.feed.on);
+  put(members(feed), "ok", r.feed.ok);
+  Json out = objectWithRoom(3);
+  put(members(out), "on", r.out.on);
+  put(members(out), "ok", r.out.ok);
+  put(members(out), "why", r.out.why);
+  Json row = objectWithRoom(7);
+  auto& m = members(row);
+  put(m, "X", r.x);
+  put(m, "k", r.k);
+  put(m, "after", r.after);
+  put(m, "feed", std::move(feed));
+  put(m, "j", r.j);
+  put(m, "scr", r.scr);
+  put(m, "out", std::move(out));
   return row;
 }
 
 Json toJson(const edit::TargetOutlet& t) {
-  Json o = objectFor(3);
+  Json o = objectWithRoom(3);
   o["X"] = t.x;
   o["a"] = t.a;
   o["on"] = t.on;
@@ -71,7 +72,7 @@ Json listOrNull(const std::optional<std::vector<T>>& v, F each) {
 
 Json toJson(const CardFacts& f) {
   const auto same = [](const auto& x) { return Json(x); };
-  Json out = objectFor(6);
+  Json out = objectWithRoom(6);
   out["title"] = f.title ? Json(*f.title) : Json(nullptr);
   out["range"] = f.range ? Json::array({scheme::jsonNumber(f.range->lo), scheme::jsonNumber(f.range->hi)}) : Json(nullptr);
   out["cands"] = listOrNull(f.cands, [](const edit::MergeRow& r) { return toJson(r); });

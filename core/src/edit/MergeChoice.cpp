@@ -1,6 +1,7 @@
 #include "edit/MergeChoice.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "edit/BeltSharing.h"
 #include "edit/FlowQueries.h"
@@ -46,27 +47,48 @@ std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::
   const std::vector<std::string> lPartners = beltPartners(s, L);
   const bool sFeedBin = canShareFeedBin(y, S);
 
-  for (std::size_t xi = 0; xi < s.steps.size(); ++xi) {
+  // Every candidate asks for steps by id and for their kinds: look each up
+  // once per table. An id names the first step that carries it, as
+  // `scheme::indexOf` finds it, and outlet markers name none.
+  const std::size_t n = s.steps.size();
+  std::unordered_map<std::string_view, std::size_t> firstOf;
+  firstOf.reserve(n);
+  std::vector<std::optional<catalog::Kind>> kinds(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    firstOf.emplace(s.steps[i].id, i);
+    kinds[i] = kindOf(s.steps[i]);
+  }
+  const auto stepAt = [&](std::string_view t) -> const Step* {
+    if (t.empty() || t == scheme::kProduct || t == scheme::kJoinNext || t.substr(0, 2) == scheme::kPileKeyPrefix)
+      return nullptr;
+    auto it = firstOf.find(t);
+    return it == firstOf.end() ? nullptr : &s.steps[it->second];
+  };
+  const auto kindAt = [&](const Step* p) { return kinds[static_cast<std::size_t>(p - s.steps.data())]; };
+
+  rows.reserve(n * 2);
+  for (std::size_t xi = 0; xi < n; ++xi) {
     const Step& X = s.steps[xi];
-    if (X.id == S.id || isFeeder(X)) continue;
+    if (X.id == S.id || kinds[xi] == catalog::Kind::feeder) continue;
     MergeRow row;
     row.x = X.id;
     row.k = static_cast<int>(xi);
     row.after = row.k > si;
     if (sFeedBin && canShareFeedBin(y, X)) row.feed = {sameGroup(S, X), true};
 
-    if (isSingleOutlet(s, X.id)) {
-      const std::string G = headId(s, X.id);
-      const Step& Gs = get(s, G);
+    const Step* own = stepAt(X.id);
+    if (own && own->to.size() == 1 && kindAt(own) != catalog::Kind::feeder) {
+      const Step& Gs = get(s, scheme::headOf(s, *own).id);
+      const std::string& G = Gs.id;
       row.out.on = sameOutlet(S, X) || (G != L && contains(lPartners, G));
       bool lg = feeds(Ls, Gs), gl = feeds(Gs, Ls);
       row.out.ok = row.out.on || sameGroup(S, X) || (!lg && !gl) || canShareOutlet(s, L, G);
       if (!row.out.ok) row.out.why = lg ? "本机出料就进它" : "它的料就进本机";
       rows.push_back(std::move(row));
-    } else if (isScreenStep(X)) {
+    } else if (kinds[xi] && catalog::isScreen(*kinds[xi])) {
       std::vector<int> outs;
       for (std::size_t o = 0; o < X.to.size(); ++o)
-        if (X.to[o] != L && X.to[o] != S.id && namesStep(s, X.to[o])) outs.push_back(static_cast<int>(o));
+        if (X.to[o] != L && X.to[o] != S.id && stepAt(X.to[o])) outs.push_back(static_cast<int>(o));
       if (outs.empty()) {
         row.j = 0;
         row.out.why = c == X.id ? "本机出料就进它" : feeds(X, S) ? "筛上料回本机，其余是成品" : "筛出来是成品，不能混";
