@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "api/Call.h"
-#include "api/Registry.h"
+#include "../CallHelpers.h"
 
 namespace vude::api {
 namespace {
 
-Json ok(const char* name, const Json& args) {
-  const Answer a = call(name, args.dump());
-  EXPECT_TRUE(a.ok) << name << ": " << a.json;
-  return Json::parse(a.json);
-}
+using test::ok;
 
 TEST(FlowApi, MassBalanceAnswersTheFlowResult) {
   const Json s = ok("buildPreset", {{"i", 2}});

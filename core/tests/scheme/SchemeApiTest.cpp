@@ -1,22 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "api/Call.h"
-#include "api/Registry.h"
+#include "../CallHelpers.h"
 
 namespace vude::api {
 namespace {
 
-Json ok(const char* name, const Json& args) {
-  const Answer a = call(name, args.dump());
-  EXPECT_TRUE(a.ok) << name << ": " << a.json;
-  return Json::parse(a.json);
-}
-
-std::string refusal(const char* name, const Json& args) {
-  const Answer a = call(name, args.dump());
-  EXPECT_FALSE(a.ok) << name << ' ' << args.dump();
-  return Json::parse(a.json).value("error", "");
-}
+using test::ok;
+using test::refusal;
 
 TEST(SchemeApi, ConstructionAndPresets) {
   EXPECT_EQ(ok("newScheme", Json::object()).dump(),
