@@ -45,6 +45,14 @@ export function dataFile(home) {
   return path.join(home, '.config', 'KORVANTO Vude', 'data.json');
 }
 
+// A fresh home whose data file holds `text` (the host then starts with it).
+export function homeWithData(text) {
+  const home = tempHome();
+  fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
+  fs.writeFileSync(dataFile(home), text);
+  return home;
+}
+
 export function hostEnv(home, extra = {}) {
   const env = { ...process.env, HOME: home };
   for (const k of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'DISPLAY', 'WAYLAND_DISPLAY'])

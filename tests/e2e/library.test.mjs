@@ -2,15 +2,10 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
-import { execFileSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
 
-import { startHost, launchBrowser, openPage, tempHome, dataFile } from './harness.mjs';
+import { startHost, launchBrowser, openPage, tempHome, homeWithData, dataFile, coreCall } from './harness.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const evalTool = path.join(root, 'build/vude-eval');
-const preset = (i) => JSON.parse(execFileSync(evalTool, ['call', 'buildPreset', JSON.stringify({ i })], { encoding: 'utf8' }));
+const preset = (i) => coreCall('buildPreset', { i });
 
 const readData = (home) => JSON.parse(fs.readFileSync(dataFile(home), 'utf8'));
 
@@ -168,12 +163,10 @@ test('rename: Escape and empty text keep the name; Enter renames the scheme in u
 });
 
 test('search, a missing folder and a scheme the catalog cannot evaluate', async (t) => {
-  const home = tempHome();
   const good = preset(0);
   const broken = { ...preset(1), name: 'abc 坏的' };
   broken.steps[0].m = '不存在的型号-1';
-  fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
-  fs.writeFileSync(dataFile(home), JSON.stringify({
+  const home = homeWithData(JSON.stringify({
     schemes: {
       c1: { s: { ...good, name: 'ABC 方案' }, t: 2, f: 'fgone' },
       c2: { s: { ...good, name: '石灰石线' }, t: 3, f: '' },

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {
-  startHost, launchBrowser, openShell, tempHome, dataFile, exportDir, eventually, missingCoreFunctions,
+  startHost, launchBrowser, openShell, homeWithData, dataFile, exportDir, eventually, missingCoreFunctions,
 } from './harness.mjs';
 
 const NEEDED = ['buildPreset', 'evaluatePlant', 'isValidScheme', 'mergeUserProducts', 'sizeRangeLabel'];
@@ -18,13 +18,6 @@ const shellState = (page) => page.evaluate(async () => {
   const m = await import('/shell/state.js');
   return { scheme: m.state.scheme, depth: m.undoDepth(), undoEnabled: !document.getElementById('vU').disabled };
 });
-
-function homeWithData(text) {
-  const home = tempHome();
-  fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
-  fs.writeFileSync(dataFile(home), text);
-  return home;
-}
 
 const readJson = (file) => { try { return JSON.parse(fs.readFileSync(file, 'utf8')); } catch { return null; } };
 

@@ -3,10 +3,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import fs from 'node:fs';
-import path from 'node:path';
 
-import { startHost, launchBrowser, openPage, tempHome, dataFile, coreCall } from './harness.mjs';
+import { startHost, launchBrowser, openPage, homeWithData, coreCall } from './harness.mjs';
 
 const FEEDER = 'RGV-600×130';
 const JAW = 'JKQ-1200×1500II';
@@ -190,10 +188,8 @@ test('a flow built from the library chains itself, and every card control shows'
 test('a merge tick that makes material circulate is taken back', async (t) => {
   // The second ready-made plant: primary jaw, coarse cones, screen with a cone
   // closed circuit, a shaping VSI and a finishing screen.
-  const home = tempHome();
   const draft = coreCall('buildPreset', { i: 1 });
-  fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
-  fs.writeFileSync(dataFile(home), JSON.stringify({ draft }));
+  const home = homeWithData(JSON.stringify({ draft }));
   const host = await startHost({ home });
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
@@ -231,9 +227,7 @@ test('the merge question fits the pair, and its answers change the flow', async 
   let draft = coreCall('newScheme', {});
   for (const m of [FEEDER, JAW, 'QMC-560', SCREEN, CONE, SCREEN]) draft = coreCall('addStep', { scheme: draft, m }).scheme;
   const [, , coarse, s1, fine, s2] = draft.steps.map((s) => s.id);
-  const home = tempHome();
-  fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
-  fs.writeFileSync(dataFile(home), JSON.stringify({ draft }));
+  const home = homeWithData(JSON.stringify({ draft }));
   const host = await startHost({ home });
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
