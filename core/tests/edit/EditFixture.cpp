@@ -29,6 +29,17 @@ Scheme plantWithTwoCones() {
                 {"k4", "QMV-675", {"P"}}});
 }
 
+Scheme groupOfThreeCones() {
+  Scheme s = plant({{"k1", "JKQ-1200×1500II", {"k2"}},
+                    {"k2", "QMC-675", {"k5"}},
+                    {"k3", "QMV-675", {"k5"}},
+                    {"k4", "QMV-675", {"k5"}},
+                    {"k5", "2CSQ-3072", {"P", "P", "P"}}});
+  for (Step& step : s.steps)
+    if (step.id == "k3" || step.id == "k4") step.par = "k2";
+  return s;
+}
+
 std::string routing(const Scheme& s) {
   std::string out;
   for (const Step& st : s.steps) {

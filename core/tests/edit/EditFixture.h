@@ -23,6 +23,10 @@ scheme::Scheme plant(std::initializer_list<StepRow> steps);
 // that discharges as a product.
 scheme::Scheme plantWithTwoCones();
 
+// A jaw feeding three cones grouped under the first (k2 heads k3 and k4),
+// all discharging onto one screen; not yet normalised.
+scheme::Scheme groupOfThreeCones();
+
 // Targets of every step by id, as "id:t0,t1;..." — one line that shows a
 // whole routing in a failed expectation.
 std::string routing(const scheme::Scheme& s);

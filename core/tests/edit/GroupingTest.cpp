@@ -9,6 +9,7 @@ namespace vude::edit {
 namespace {
 
 using test::plant;
+using test::groupOfThreeCones;
 using test::plantWithTwoCones;
 using test::routing;
 
@@ -132,13 +133,7 @@ TEST(TakeOutOfGroup, FeedOnlyMemberGetsItsFeedsBackAndKeepsItsGroupOutlet) {
 }
 
 TEST(SplitGroup, FirstMemberHeadsTheRestAndTakesTheReturn) {
-  Scheme s = plant({{"k1", "JKQ-1200×1500II", {"k2"}},
-                    {"k2", "QMC-675", {"k5"}},
-                    {"k3", "QMV-675", {"k5"}},
-                    {"k4", "QMV-675", {"k5"}},
-                    {"k5", "2CSQ-3072", {"P", "P", "P"}}});
-  get(s, "k3").par = "k2";
-  get(s, "k4").par = "k2";
+  Scheme s = groupOfThreeCones();
   get(s, "k4").sep = true;
   scheme::normaliseGroups(s);
   auto f = splitGroup(s, "k2");

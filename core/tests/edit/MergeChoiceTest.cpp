@@ -9,6 +9,7 @@ namespace vude::edit {
 namespace {
 
 using test::plant;
+using test::groupOfThreeCones;
 using test::plantWithTwoCones;
 using test::routing;
 
@@ -113,13 +114,7 @@ TEST(SetGroupMode, UngroupingRestoresTheFormerRouting) {
 }
 
 TEST(SetGroupMode, SplittingAGroupOfThreeKeepsTheOutletBeltForO) {
-  Scheme s = plant({{"k1", "JKQ-1200×1500II", {"k2"}},
-                    {"k2", "QMC-675", {"k5"}},
-                    {"k3", "QMV-675", {"k5"}},
-                    {"k4", "QMV-675", {"k5"}},
-                    {"k5", "2CSQ-3072", {"P", "P", "P"}}});
-  get(s, "k3").par = "k2";
-  get(s, "k4").par = "k2";
+  Scheme s = groupOfThreeCones();
   scheme::normaliseGroups(s);
   EXPECT_EQ(setGroupMode(s, PlantView{}, "k2", "k3", 'o'), "进料已分开，出料共用一条皮带");
   EXPECT_FALSE(get(s, "k3").par);
