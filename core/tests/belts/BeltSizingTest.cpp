@@ -20,6 +20,9 @@ TEST(BeltMotorKw, PicksTheFirstLadderSizeAboveTheNeed) {
     double L, H, q, kw;
   } cases[] = {
       {800, 50, 10, 200, 15},     // drive 9.64 kW, need 13.4 kW
+      // Either side of the 15 kW rung: the need is drive / 0.9 × 1.25.
+      {800, 50, 12.0, 200, 15},   // drive 10.734 kW, need 14.91 kW
+      {800, 50, 12.7, 200, 18.5}, // drive 11.116 kW, need 15.44 kW
       {650, 5, 0, 0, 4},          // smallest motor for an idle short belt
       {1600, 3000, 200, 5000, 250},  // beyond the ladder
   };

@@ -128,5 +128,29 @@ TEST(FinishBelts, LengthRiseCorridorAndTexts) {
   for (const BeltSegment& b : x.B) EXPECT_EQ(b.kw, beltMotorKw(b.w, b.L, b.H, b.qq)) << b.id;
 }
 
+TEST(FinishBelts, DefaultCorridorFromTenMetres) {
+  struct Row {
+    double run;  // plan length of a level belt [m]
+    const char* walk;
+  } rows[] = {{9, "N"}, {9.5, "L"} /* slope length 10 after rounding up */, {10, "L"}, {11, "L"}};
+  for (const Row& r : rows) {
+    scheme::Scheme s;
+    scheme::Step st;
+    st.id = "k0";
+    st.m = "JAW-A";
+    st.to = {"P"};
+    s.steps.push_back(st);
+    BeltSegment b;
+    b.i = 0;
+    b.kind = BeltKind::Out;
+    b.q = 50;
+    b.a = {0, 1, 0};
+    b.b = {r.run, 1, 0};
+    std::vector<BeltSegment> B{b};
+    finishBelts(s, flow::FlowResult{}, B);
+    EXPECT_EQ(B[0].walk, r.walk) << r.run << " m";
+  }
+}
+
 }  // namespace
 }  // namespace vude::belts

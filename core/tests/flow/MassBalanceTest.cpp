@@ -228,6 +228,9 @@ TEST_F(LoadWarnings, ThresholdsAndUnitsNeeded) {
       {92, 1, 1, {}},
       {92.5, 1, 1, {{WarnLevel::Tight, "产量偏紧：要处理 93 吨，最多 100 吨"}}},
       {101, 1, 1, {{WarnLevel::Tight, "产量偏紧：要处理 101 吨，最多 100 吨"}}},
+      // Exactly 1.02 times the capacity is still only tight.
+      {102, 1, 1, {{WarnLevel::Tight, "产量偏紧：要处理 102 吨，最多 100 吨"}}},
+      {102.1, 1, 2, {{WarnLevel::Bad, "产量不够：要处理 102 吨，1 台最多 100 吨，要 2 台"}}},
       {103, 1, 2, {{WarnLevel::Bad, "产量不够：要处理 103 吨，1 台最多 100 吨，要 2 台"}}},
       // Figures beyond any integer still read as numbers.
       {1e12, 1, 1000000000, {{WarnLevel::Bad, "产量不够：要处理 1000000000000 吨，1 台最多 100 吨，要 1000000000 台"}}},

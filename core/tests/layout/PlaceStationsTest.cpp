@@ -25,8 +25,10 @@ bool overlap(const Rect& a, const Rect& b) {
   return a[XMin] < b[XMax] && b[XMin] < a[XMax] && a[ZMin] < b[ZMax] && b[ZMin] < a[ZMax];
 }
 
+// The run a belt needs to climb to a target's inlet: planned at a slope of
+// 0.28565 and never shorter than 8 m.
 double climb(const Layout& y, int t, double fromY) {
-  return std::max(kMinClimbRunM, (y.geo[t].inlet.y - fromY) / kPlanSlope);
+  return std::max(8.0, (y.geo[t].inlet.y - fromY) / 0.28565);
 }
 
 TEST(PlaceStations, EmptySchemeGivesEmptyRecords) {
