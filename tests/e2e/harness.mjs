@@ -24,20 +24,24 @@ export function coreCall(name, args = {}) {
   return JSON.parse(r.stdout);
 }
 
-// The names among `names` that the core does not answer yet (so a test can skip).
-export function missingCoreFunctions(names) {
-  return names.filter((n) => {
-    try { coreCall(n, {}); return false; } catch (e) { return /未知的函数/.test(e.message); }
-  });
-}
-
 // The export folder of a home made by tempHome (no XDG user-dirs file there).
 export function exportDir(home) {
   return path.join(home, 'Documents', 'KORVANTO Vude');
 }
 
+// Every home made here goes when the test file's process ends, whatever the
+// tests did with it.
+const homes = [];
+process.on('exit', () => {
+  for (const h of homes) {
+    try { fs.rmSync(h, { recursive: true, force: true }); } catch { /* a host may still hold it */ }
+  }
+});
+
 export function tempHome() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'vude-home-'));
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vude-home-'));
+  homes.push(home);
+  return home;
 }
 
 // The data file of a home made by tempHome (XDG config home under it).

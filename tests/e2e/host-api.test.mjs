@@ -25,6 +25,8 @@ test('guard, routes and page files', async (t) => {
     ['a POST without X-Vude, its body unread', { method: 'POST', path: '/vude/data', token: null, body: '{"x":1}' }, 403, 'forbidden\n'],
     ['another web page as Origin', { path: '/vude/info', headers: { Origin: 'http://evil.example' } }, 403, 'forbidden\n'],
     ['the same port on another host as Origin', { path: '/vude/info', headers: { Origin: `http://localhost:${host.port}` } }, 403, 'forbidden\n'],
+    ['another loopback port as Origin', { path: '/vude/info', headers: { Origin: `http://127.0.0.1:${host.port === 65535 ? 1 : host.port + 1}` } }, 403, 'forbidden\n'],
+    ['the own port with a digit more as Origin', { path: '/vude/info', headers: { Origin: `http://127.0.0.1:${host.port}0` } }, 403, 'forbidden\n'],
     ['the page\'s own Origin', { path: '/vude/data', headers: { Origin: own } }, 200, '{}', JSON_TYPE, 'no-store'],
     ['version check not yet offered', { path: '/vude/version' }, 501, '{"error":"暂不支持在线更新"}', JSON_TYPE],
     ['update not yet offered', { method: 'POST', path: '/vude/update' }, 501, '{"error":"暂不支持在线更新"}', JSON_TYPE],

@@ -47,6 +47,15 @@ test('--uninstall at any position ends at once; other letter case does not', asy
     assert.deepEqual(await r.exited, { code: 0, signal: null }, args.join(' '));
     assert.equal(r.stdout, '', args.join(' '));
   }
+  // Uninstalling comes before the single-instance lock: it does not wait for a running copy.
+  const running = await startHost({ home });
+  t.after(() => running.stop());
+  const started = Date.now();
+  const r = run(['--uninstall'], { home });
+  assert.deepEqual(await r.exited, { code: 0, signal: null }, 'while another instance runs');
+  assert.ok(Date.now() - started < 5000, `ended after ${Date.now() - started} ms`);
+  await running.stop();
+
   const other = run(['--serve', '--UNINSTALL', '--updated'], { home });
   t.after(() => other.kill());
   await waitFor(() => ADDRESS.test(other.stdout), 5000, 'the address');

@@ -3,9 +3,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, launchBrowser, openShell, missingCoreFunctions } from './harness.mjs';
+import { startHost, launchBrowser, openShell } from './harness.mjs';
 
-const missing = missingCoreFunctions(['buildPreset', 'evaluatePlant']);
 
 test('the page frame', async (t) => {
   const host = await startHost();
@@ -111,7 +110,7 @@ test('the page frame', async (t) => {
     await page.setViewportSize({ width: 1440, height: 900 });
   });
 
-  await t.test('the stage draws the plant from above', { skip: missing.length ? 'core lacks ' + missing.join(', ') : false }, async () => {
+  await t.test('the stage draws the plant from above', async () => {
     const drawn = await page.evaluate(() => {
       const c = document.getElementById('plan');
       const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;

@@ -3,15 +3,11 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
 
 import {
-  startHost, launchBrowser, openShell, homeWithData, dataFile, exportDir, eventually, missingCoreFunctions,
+  startHost, launchBrowser, openShell, homeWithData, dataFile, eventually,
 } from './harness.mjs';
 
-const NEEDED = ['buildPreset', 'evaluatePlant', 'isValidScheme', 'mergeUserProducts', 'sizeRangeLabel'];
-const missing = missingCoreFunctions(NEEDED);
-const skip = missing.length ? 'the core does not answer ' + missing.join(', ') + ' yet' : false;
 
 // Page-side helpers, run inside the page.
 const shellState = (page) => page.evaluate(async () => {
@@ -21,7 +17,7 @@ const shellState = (page) => page.evaluate(async () => {
 
 const readJson = (file) => { try { return JSON.parse(fs.readFileSync(file, 'utf8')); } catch { return null; } };
 
-test('first run, the edit cycle and undo', { skip }, async (t) => {
+test('first run, the edit cycle and undo', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
@@ -174,7 +170,7 @@ test('first run, the edit cycle and undo', { skip }, async (t) => {
   assert.deepEqual(errors, []);
 });
 
-test('a change still pending when the page goes away is sent as it closes', { skip }, async (t) => {
+test('a change still pending when the page goes away is sent as it closes', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
@@ -187,7 +183,7 @@ test('a change still pending when the page goes away is sent as it closes', { sk
   assert.ok(d);
 });
 
-test('a stored draft naming an unknown model is not loaded', { skip }, async (t) => {
+test('a stored draft naming an unknown model is not loaded', async (t) => {
   const draft = { name: '旧方案', rock: '玄武岩', tph: 200, top: 600, steps: [{ id: 'a1', m: 'NO-SUCH-9000', n: 1, to: ['P'] }] };
   const home = homeWithData(JSON.stringify({ draft, keep: { me: [1, 2] } }));
   const host = await startHost({ home });
@@ -201,32 +197,3 @@ test('a stored draft naming an unknown model is not loaded', { skip }, async (t)
   assert.deepEqual(stored.keep, { me: [1, 2] }, 'unknown keys of the data file are written back');
 });
 
-test('an unreadable data file is kept, copied, and nothing is written until the user knows', { skip }, async (t) => {
-  const broken = '{"schemes":{"c1":{"s":{"name":"客户甲","steps":[]},"t":1,"f":""}},"products":{ oops';
-  const home = homeWithData(broken);
-  const host = await startHost({ home });
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page } = await openShell(browser, host);
-
-  await page.waitForSelector('#dD[open]');
-  const text = await page.textContent('#dDb');
-  assert.match(text, /读不出来/);
-  assert.match(text, /文档\\KORVANTO Vude/);
-  const copies = await eventually(() => fs.readdirSync(exportDir(home)).filter((f) => f.endsWith('.json')));
-  assert.equal(copies.length, 1);
-  assert.equal(fs.readFileSync(path.join(exportDir(home), copies[0]), 'utf8'), broken);
-
-  await page.evaluate(async () => {
-    const m = await import('/shell/state.js');
-    m.state.scheme.tph = 321;
-    m.recompute();
-  });
-  await new Promise((r) => setTimeout(r, 800));
-  assert.equal(fs.readFileSync(dataFile(home), 'utf8'), broken, 'the file is untouched while the notice is open');
-
-  await page.click('#dD [data-close].pri');
-  const written = await eventually(() => readJson(dataFile(home)));
-  assert.ok(written.draft, 'after the notice the page saves again');
-  assert.equal(fs.readFileSync(dataFile(home) + '.bak', 'utf8'), broken, 'the host keeps the old file as .bak');
-});

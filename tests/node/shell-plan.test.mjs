@@ -38,12 +38,8 @@ test('the plan holds every station, belt, pile and the room inside its extent', 
   assert.deepEqual(m.extent, [-18, 54, -25, 20]);
 });
 
-test('a real evaluation gives a plan with one station per placed step', (t) => {
-  let ev;
-  try { ev = core.call('evaluatePlant', { scheme: core.call('buildPreset', { i: 1 }) }); } catch (e) {
-    t.skip('the core cannot evaluate yet: ' + e.message);
-    return;
-  }
+test('a real evaluation gives a plan with one station per placed step', () => {
+  const ev = core.call('evaluatePlant', { scheme: core.call('buildPreset', { i: 1 }) });
   const m = planModel(ev);
   assert.equal(m.stations.length, ev.Y.P.filter((p) => p && Number.isFinite(p.x)).length);
   assert.equal(m.belts.length, ev.Y.B.length);

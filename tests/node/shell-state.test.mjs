@@ -7,10 +7,7 @@ const core = await loadSiteCore();
 const shell = await import(path.join(siteDir, 'shell/state.js'));
 const { store } = await import(path.join(siteDir, 'shell/store.js'));
 
-let skip = false;
-try { core.call('evaluatePlant', { scheme: core.call('buildPreset', { i: 0 }) }); } catch (e) { skip = 'the core cannot evaluate yet: ' + e.message; }
-
-test('the edit cycle keeps the last good state when an evaluation fails, and undo walks back', { skip }, () => {
+test('the edit cycle keeps the last good state when an evaluation fails, and undo walks back', () => {
   mock.timers.enable({ apis: ['setTimeout'] });
   try {
     store.load({});
@@ -51,6 +48,26 @@ test('the edit cycle keeps the last good state when an evaluation fails, and und
     assert.equal(shell.currentNotice(), '已撤销上一步');
     mock.timers.tick(9000);
     assert.equal(shell.currentNotice(), '', 'the notice lasts 9 seconds');
+  } finally {
+    mock.timers.reset();
+  }
+});
+
+test('the page keeps eighty snapshots however long the user edits', () => {
+  mock.timers.enable({ apis: ['setTimeout'] });
+  try {
+    store.load({});
+    const preset = core.call('buildPreset', { i: 1 });
+    shell.loadScheme(preset);
+    for (let k = 1; k <= 100; k++) {
+      shell.state.scheme.tph = preset.tph + k;
+      assert.equal(shell.recompute(), true, 'edit ' + k);
+    }
+    assert.equal(shell.undoDepth(), 80);
+    let back = 0;
+    while (shell.undo()) back++;
+    assert.equal(back, 79);
+    assert.equal(shell.state.scheme.tph, preset.tph + 21, 'the oldest twenty-one states are gone');
   } finally {
     mock.timers.reset();
   }

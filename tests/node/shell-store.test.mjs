@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { siteDir } from './core.mjs';
 
-const { createStore, productKey, deepCopy, parseDataText, fitsKeepalive, SAVE_DELAY_MS, KEEPALIVE_LIMIT_BYTES } =
+const { createStore, productKey, deepCopy, parseDataText, fitsKeepalive, KEEPALIVE_LIMIT_BYTES } =
   await import(path.join(siteDir, 'shell/store.js'));
 
 // Manual clock: timers fire only when the test advances time.
@@ -74,7 +74,7 @@ test('collections are the data object\'s own members, or join it at their first 
   assert.equal('products' in data, false);
   s.putRecord('products', 'p41', { m: 'A', price: 3 });
   assert.equal(data.products, s.collection('products'));
-  timers.advance(SAVE_DELAY_MS);
+  timers.advance(250);
   assert.deepEqual(posts, [{
     body: { schemes: { c1: { s: { name: 'A' } } }, other: [1, 2], products: { p41: { m: 'A', price: 3 } } },
     keepalive: false,
@@ -94,7 +94,7 @@ test('a burst of changes writes the whole file once, 250 ms after the last one',
   s.deleteRecord('folders', 'f1');
   s.putRecord('schemes', 'c2', { s: { steps: [] }, t: 1, f: '' });
   assert.equal(posts.length, 0);
-  timers.advance(SAVE_DELAY_MS - 1);
+  timers.advance(249);
   assert.equal(posts.length, 0);
   timers.advance(1);
   assert.equal(posts.length, 1);
@@ -132,6 +132,6 @@ test('a held store writes nothing until released, then saves what changed', () =
   s.flushOnHide();
   assert.equal(posts.length, 0);
   s.release();
-  timers.advance(SAVE_DELAY_MS);
+  timers.advance(250);
   assert.deepEqual(posts.map((p) => p.body), [{ draft: { steps: [1] } }]);
 });

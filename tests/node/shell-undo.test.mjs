@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { siteDir } from './core.mjs';
 
-const { createUndoStack, UNDO_LIMIT } = await import(path.join(siteDir, 'shell/undoStack.js'));
+const { createUndoStack } = await import(path.join(siteDir, 'shell/undoStack.js'));
 
 test('an unchanged snapshot adds no entry', () => {
   const u = createUndoStack();
@@ -20,9 +20,9 @@ test('an unchanged snapshot adds no entry', () => {
 test('however many edits, at most 79 steps back and the oldest states are gone', () => {
   const u = createUndoStack();
   for (let k = 0; k < 200; k++) u.push('s' + k);
-  assert.equal(u.size, UNDO_LIMIT);
+  assert.equal(u.size, 80, 'eighty snapshots are kept');
   const seen = [];
   for (let t; (t = u.back()) !== null;) seen.push(t);
-  assert.equal(seen.length, UNDO_LIMIT - 1);
+  assert.equal(seen.length, 79);
   assert.equal(seen.at(-1), 's120');
 });
