@@ -7,7 +7,7 @@ WASM    := $(BUILD)/wasm
 JOBS    ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all deps build wasm native run test test-core test-node test-e2e bench clean
+.PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate clean
 
 all: build
 
@@ -43,6 +43,10 @@ test-e2e:
 
 bench: build
 	$(BUILD)/core/core_bench
+
+# Deliberate faults, one at a time, against the tests that must catch them.
+mutate: deps
+	node scripts/mutate.mjs
 
 clean:
 	rm -rf $(BUILD)

@@ -20,7 +20,11 @@ TEST(CapacityText, MalformedTextsAreRefused) {
     EXPECT_THROW(parseCapacityText(kFineConeLadder, 0, text), std::invalid_argument) << '"' << text << '"';
   // One token more than the ladder has settings left.
   EXPECT_THROW(parseCapacityText(kMultiCylinderLadder, 8, "1 2 3"), std::invalid_argument);
-  EXPECT_NO_THROW(parseCapacityText(kMultiCylinderLadder, 8, "1 2"));
+  const auto last = parseCapacityText(kMultiCylinderLadder, 8, "1 2");
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[0].low, 1);
+  EXPECT_EQ(last[1].high, 2);
+  EXPECT_LT(last[0].settingMm, last[1].settingMm) << "the rows follow the ladder's settings";
   EXPECT_EQ(ladderIndex(kFineConeLadder, 19), 5u);
   EXPECT_THROW(ladderIndex(kFineConeLadder, 20), std::invalid_argument);
 }

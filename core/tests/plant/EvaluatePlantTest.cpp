@@ -188,7 +188,10 @@ TEST(EvaluatePlant, FarFlungManualPositionsStillEvaluate) {
     ASSERT_TRUE(e.R.room) << c.what;
     EXPECT_TRUE(std::isfinite(e.R.room->x) && std::isfinite(e.R.room->z)) << c.what;
     for (const belts::BeltSegment& b : e.R.B) EXPECT_GE(b.L, 0) << c.what << " " << b.id;
-    EXPECT_FALSE(toJson(e).dump().empty());
+    // The record the page reads holds numbers, never null, where positions were absurd.
+    const api::Json j = api::Json::parse(toJson(e).dump());
+    EXPECT_TRUE(j["Y"]["room"]["x"].is_number() && j["Y"]["room"]["z"].is_number()) << c.what;
+    for (const api::Json& b : j["Y"]["B"]) EXPECT_TRUE(b["L"].is_number()) << c.what;
   }
 }
 

@@ -1,0 +1,116 @@
+#!/usr/bin/env node
+// Puts each fault of mutations.mjs into a scratch copy of this tree, one at a
+// time, rebuilds, runs the test that must catch it and prints a table:
+//
+//   node scripts/mutate.mjs [--keep] [name filter]
+//
+// The scratch copy (the working tree as it is, uncommitted changes included)
+// lives in $TMPDIR/vude-mutate and is built once; each fault costs one
+// incremental build and one test run. A developer's tool, not part of `make test`.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { MUTATIONS } from './mutations.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const scratch = path.join(os.tmpdir(), 'vude-mutate');
+const args = process.argv.slice(2);
+const keep = args.includes('--keep');
+const filter = args.find((a) => !a.startsWith('--')) ?? '';
+const jobs = String(process.env.JOBS || os.cpus().length);
+
+function sh(cmd, cmdArgs, opts = {}) {
+  const r = spawnSync(cmd, cmdArgs, { encoding: 'utf8', maxBuffer: 1 << 28, ...opts });
+  return { ok: r.status === 0, out: (r.stdout || '') + (r.stderr || '') };
+}
+
+function copyTree() {
+  fs.mkdirSync(scratch, { recursive: true });
+  // Tracked and untracked-but-not-ignored files, as they are now.
+  const files = sh('git', ['ls-files', '-co', '--exclude-standard', '-z'], { cwd: root }).out.split('\0').filter(Boolean);
+  for (const f of files) {
+    const from = path.join(root, f);
+    if (!fs.existsSync(from) || fs.statSync(from).isDirectory()) continue;
+    const to = path.join(scratch, f);
+    fs.mkdirSync(path.dirname(to), { recursive: true });
+    const a = fs.readFileSync(from);
+    if (!fs.existsSync(to) || !a.equals(fs.readFileSync(to))) fs.writeFileSync(to, a, { mode: fs.statSync(from).mode });
+  }
+  const nm = path.join(scratch, 'node_modules');
+  if (!fs.existsSync(nm)) fs.symlinkSync(path.join(root, 'node_modules'), nm);
+}
+
+function build() {
+  return sh('make', ['build', `JOBS=${jobs}`], { cwd: scratch });
+}
+
+function runTest({ layer, name }) {
+  const env = { ...process.env, BUILD: 'build' };
+  if (layer === 'core') return sh(path.join(scratch, 'build/core/core_tests'), [`--gtest_filter=${name}`], { cwd: scratch, env });
+  return sh('node', ['--test', path.join('tests', layer, name)], { cwd: scratch, env });
+}
+
+function apply(edits) {
+  const originals = new Map();
+  for (const e of edits) {
+    const file = path.join(scratch, e.file);
+    const text = originals.get(file) ?? fs.readFileSync(file, 'utf8');
+    if (!originals.has(file)) originals.set(file, text);
+    const now = fs.readFileSync(file, 'utf8');
+    const count = now.split(e.find).length - 1;
+    if (count !== 1) {
+      restore(originals);
+      throw new Error(`${e.file}: the text to change occurs ${count} times (the list is stale): ${e.find}`);
+    }
+    fs.writeFileSync(file, now.replace(e.find, () => e.replace));
+  }
+  return originals;
+}
+
+function restore(originals) {
+  for (const [file, text] of originals) fs.writeFileSync(file, text);
+}
+
+copyTree();
+process.stdout.write(`scratch copy ${scratch}: building…\n`);
+const base = build();
+if (!base.ok) {
+  process.stdout.write(base.out.slice(-4000));
+  process.exit(2);
+}
+const rows = [];
+for (const m of MUTATIONS.filter((x) => x.name.includes(filter))) {
+  const shown = `${m.test.layer} ${m.test.name}`;
+  let verdict;
+  let originals;
+  try {
+    originals = apply(m.edits);
+    const b = build();
+    if (!b.ok) verdict = 'does not build';
+    else {
+      const t = runTest(m.test);
+      // Before the fault the same test must pass, or the verdict means nothing.
+      verdict = t.ok ? 'NOT CAUGHT' : 'caught';
+    }
+  } catch (e) {
+    verdict = 'stale: ' + e.message;
+  } finally {
+    if (originals) restore(originals);
+  }
+  rows.push([m.name, shown, verdict]);
+  process.stdout.write(`${verdict.padEnd(12)} ${m.name}\n`);
+}
+build();
+for (const m of MUTATIONS.filter((x) => x.name.includes(filter))) {
+  if (!runTest(m.test).ok) rows.push([m.name, `${m.test.layer} ${m.test.name}`, 'FAILS WITHOUT THE FAULT']);
+}
+
+const w0 = Math.max(...rows.map((r) => r[0].length), 5);
+const w1 = Math.max(...rows.map((r) => r[1].length), 4);
+process.stdout.write(`\n| ${'fault'.padEnd(w0)} | ${'test'.padEnd(w1)} | caught? |\n|${'-'.repeat(w0 + 2)}|${'-'.repeat(w1 + 2)}|---------|\n`);
+for (const r of rows) process.stdout.write(`| ${r[0].padEnd(w0)} | ${r[1].padEnd(w1)} | ${r[2]} |\n`);
+if (!keep) fs.rmSync(scratch, { recursive: true, force: true });
+process.exit(rows.some((r) => r[2] !== 'caught') ? 1 : 0);

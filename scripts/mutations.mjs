@@ -1,0 +1,84 @@
+// Small deliberate faults, each of which some test must catch. `make mutate`
+// puts them one at a time into a scratch copy of the tree and runs the test
+// named beside it. A fault is a list of edits; each `find` must occur exactly
+// once in its file, so a list gone stale says so instead of passing quietly.
+// New subsystems add the faults a user would pay for here.
+//
+//   name   what a user would see
+//   edits  [{ file, find, replace }]
+//   test   { layer: 'core' | 'node' | 'e2e', name }: a GoogleTest filter for core,
+//          a test file (below tests/<layer>) for node and e2e
+
+export const MUTATIONS = [
+  {
+    name: 'a load of exactly 1.02 × capacity reads "产量不够"',
+    edits: [{ file: 'core/src/flow/MassBalance.cpp', find: 'ld.r > kOverloadRatio', replace: 'ld.r >= kOverloadRatio' }],
+    test: { layer: 'core', name: 'LoadWarnings.*' },
+  },
+  {
+    name: 'belt drive efficiency 0.95 instead of 0.9 in the motor sizing',
+    edits: [{ file: 'core/src/belts/BeltSizing.cpp', find: 'driveKw / 0.9 * 1.25', replace: 'driveKw / 0.95 * 1.25' }],
+    test: { layer: 'core', name: 'BeltMotorKw.*' },
+  },
+  {
+    name: 'pile height rounded to 0.1 m',
+    edits: [{
+      file: 'core/src/belts/RouteBelts.cpp',
+      find: 'const double h = std::clamp(4.2 + std::sqrt(f) / 5, 4.8, 9.0);',
+      replace: 'const double h = std::round(std::clamp(4.2 + std::sqrt(f) / 5, 4.8, 9.0) * 10) / 10;',
+    }],
+    test: { layer: 'core', name: 'ProductPiles.*' },
+  },
+  {
+    name: 'the default walkway only above 10 m',
+    edits: [{ file: 'core/src/belts/FinishBelts.cpp', find: 'b.L >= kWalkwayFromM', replace: 'b.L > kWalkwayFromM' }],
+    test: { layer: 'core', name: 'FinishBelts.DefaultCorridorFromTenMetres' },
+  },
+  {
+    name: 'the placement plans belt climbs at 0.95 · s instead of 0.985 · s',
+    edits: [{ file: 'core/include/layout/StationGeometry.h', find: '0.985 * kMaxBeltSlope', replace: '0.95 * kMaxBeltSlope' }],
+    test: { layer: 'core', name: 'Placement.*:CrusherGroup.*:BesideSteps.*' },
+  },
+  {
+    name: 'the data file\'s temporary file is not flushed before the rename',
+    edits: [{ file: 'host/platform/PlatformPosix.cpp', find: 'if (::fsync(fd) != 0) {', replace: 'if (false) {' }],
+    test: { layer: 'e2e', name: 'host-durability.test.mjs' },
+  },
+  {
+    name: 'the page saves 3 s after the last change instead of 250 ms',
+    edits: [{ file: 'web/shell/store.js', find: 'SAVE_DELAY_MS = 250', replace: 'SAVE_DELAY_MS = 3000' }],
+    test: { layer: 'node', name: 'shell-store.test.mjs' },
+  },
+  {
+    name: 'the page\'s undo stack grows without bound',
+    edits: [{ file: 'web/shell/undoStack.js', find: 'export const UNDO_LIMIT = 80;', replace: 'export const UNDO_LIMIT = Infinity;' }],
+    test: { layer: 'node', name: 'shell-state.test.mjs' },
+  },
+  {
+    name: 'a data file the page could not read is written over',
+    edits: [{ file: 'web/shell/dataRecovery.js', find: '  store.hold();\n', replace: '\n' }],
+    test: { layer: 'e2e', name: 'page-data-guard.test.mjs' },
+  },
+  {
+    name: '--uninstall waits for the single-instance lock',
+    edits: [
+      { file: 'host/main.cpp', find: '  if (hasArg(args, "--uninstall")) {\n    uninstall(folders);\n    return 0;\n  }\n', replace: '' },
+      {
+        file: 'host/main.cpp',
+        find: '  if (!takeSingleInstance(folders.dataDir, instance)) return 0;\n',
+        replace: '  if (!takeSingleInstance(folders.dataDir, instance)) return 0;\n'
+          + '  if (hasArg(args, "--uninstall")) {\n    uninstall(folders);\n    return 0;\n  }\n',
+      },
+    ],
+    test: { layer: 'e2e', name: 'host-start.test.mjs' },
+  },
+  {
+    name: 'an Origin from another loopback port passes the guard',
+    edits: [{
+      file: 'host/service/Guard.cpp',
+      find: 'r.origin != "http://127.0.0.1:" + std::to_string(port)',
+      replace: 'r.origin.rfind("http://127.0.0.1:", 0) != 0',
+    }],
+    test: { layer: 'e2e', name: 'host-api.test.mjs' },
+  },
+];
