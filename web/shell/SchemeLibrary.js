@@ -1,5 +1,6 @@
 // The scheme library dialog "dS": saved schemes in folders, the ready-made
-// schemes, save / copy / new / open / rename / move / delete, and folders.
+// schemes, save / copy / new / open / rename / move / delete, folders, and
+// scheme files to send to and receive from colleagues.
 //
 // Everything it needs from the rest of the page comes in through `deps`, so
 // the dialog works on plain records and the store:
@@ -14,13 +15,13 @@
 //   escapeHtml(value) → text
 //   now() → ms, random() → [0, 1), prompt(text, def), confirm(text)   (browser by default)
 
-export const VIEW_ALL = 'all';
-export const VIEW_UNFILED = '';
-export const VIEW_PRESETS = 'pre';
-
 import {
   SCHEME_FILE_ACCEPT, EXPORTED, OPENED, schemeFileName, schemeFileText, readChosenFile,
 } from './schemeFiles.js';
+
+export const VIEW_ALL = 'all';
+export const VIEW_UNFILED = '';
+export const VIEW_PRESETS = 'pre';
 
 const SCHEME_NAME_MAX = 40;
 const DEFAULT_SCHEME_NAME = '破碎筛分生产线';
