@@ -199,12 +199,17 @@ test('refused files leave the scheme, the undo stack and the data file as they w
   assert.deepEqual(errors, []);
 });
 
-test('a scheme file dropped onto the page opens; other files and drops under a dialog do nothing', async (t) => {
+test('export names and failures; a scheme file dropped onto the page opens, other files and drops under a dialog do nothing', async (t) => {
   const sender = await exported(t, { name: '×××' });
   // Nothing of the name is left for a file name: the export gets the fallback base.
   assert.equal(path.basename(sender.file), '导出文件.vude');
   assert.equal(sender.text, '已导出：×××.vude');
   const text = fs.readFileSync(sender.file, 'utf8');
+  // The export folder cannot be made (a file stands in its place): the line says so.
+  fs.rmSync(exportDir(sender.home), { recursive: true });
+  fs.writeFileSync(exportDir(sender.home), 'in the way');
+  await sender.page.click('#sExp');
+  await sender.page.waitForFunction(() => document.getElementById('sMsg').textContent === '没能保存，请再点一次');
 
   const { page } = await session(t, tempHome());
   const drop = (name, content, on = 'body') => page.evaluate(([n, c, sel]) => {
