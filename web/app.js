@@ -13,6 +13,8 @@ import { wireDialogs, anyDialogOpen } from './shell/dialogs.js';
 import { wireLinks } from './shell/links.js';
 import { wireTabs, showTab, isNarrow } from './shell/tabs.js';
 import { guardUnreadableData } from './shell/dataRecovery.js';
+import { saveExport } from './shell/exports.js';
+import { wireSchemeFileDrop } from './shell/schemeFiles.js';
 import { createPlanView } from './layout/planView.js';
 
 // Panels owned elsewhere plug in through these modules' `wire()`.
@@ -77,6 +79,7 @@ async function wireSchemeLibrary() {
     dialog,
     store,
     escapeHtml,
+    saveExport,
     page: {
       scheme: () => state.scheme,
       inUse: () => state.inUse,
@@ -92,9 +95,17 @@ async function wireSchemeLibrary() {
       newScheme,
       presetList: () => call('presetList', {}),
       buildPreset: (i) => call('buildPreset', { i }),
+      schemeFile: (args) => call('schemeFile', args),
+      readSchemeFile: (args) => call('readSchemeFile', args),
+      schemeFileLimit: () => call('schemeFileLimit', {}),
     },
   });
   $('bS').addEventListener('click', () => library.open());
+  // A scheme file dropped anywhere on the page opens, unless another dialog is in the way.
+  wireSchemeFileDrop(document, {
+    canOpen: () => !document.querySelector('dialog[open]:not(#dS)'),
+    open: (file) => library.openFile(file),
+  });
   hooks.schemeLibraryOpen = () => dialog.open;
   hooks.renderSchemeLibrary = (name) => library.storeChanged(name);
 }

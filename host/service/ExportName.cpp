@@ -80,6 +80,9 @@ std::string cleanExportName(std::string_view asked) {
   }
   std::string name = kept.substr(begin, end - begin);
   if (name.find_first_not_of('.') == std::string::npos) return kFallbackExportName;
+  // Only an extension left (a scheme named with signs alone gives ".vude"):
+  // a file of that name would be hidden, so it gets the fallback as its base.
+  if (name.front() == '.' && name.find('.', 1) == std::string::npos) return kFallbackExportName + name;
   return name;
 }
 

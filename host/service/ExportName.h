@@ -11,7 +11,8 @@ inline constexpr const char* kFallbackExportName = "导出文件";
 // The asked-for file name made safe to create inside the export folder: path
 // separators, characters no file name may hold (\ / : * ? " < > |), control
 // characters and broken UTF-8 are removed (not replaced), white space is
-// trimmed at both ends; an empty or dots-only result becomes 导出文件.
+// trimmed at both ends; an empty or dots-only result becomes 导出文件, and
+// a bare extension (".vude") is given 导出文件 as its base.
 std::string cleanExportName(std::string_view asked);
 
 struct NameParts {

@@ -1,6 +1,7 @@
 // vude-eval: drives the engineering core from the command line.
 //   vude-eval call NAME 'JSON'       runs one entry-point function and prints its answer
 //   vude-eval FILE.json              evaluates a scheme record and prints the evaluation as JSON
+//   vude-eval FILE.vude              the same for a scheme file, with the products it carries
 //   vude-eval --preset N             the same for ready-made scheme N (1 = first in the library)
 //   options: --data FILE             lay the user's products of a data file over the catalog first;
 //                                    without a scheme, evaluate the file's draft
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "plant/EvaluatePlant.h"
 #include "scheme/Presets.h"
 #include "scheme/Scheme.h"
+#include "scheme/SchemeFile.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ constexpr int kBadInput = 2;
 
 int usage() {
   std::cerr << "用法：vude-eval call 函数名 '参数JSON'\n"
-               "      vude-eval [--data 数据文件] [--summary] 方案文件.json\n"
+               "      vude-eval [--data 数据文件] [--summary] 方案.json|方案文件.vude\n"
                "      vude-eval [--data 数据文件] [--summary] --preset 序号(1…"
             << vude::scheme::presetList().size()
             << ")\n"
@@ -43,16 +46,48 @@ struct Refusal {
   std::string message;
 };
 
-Json readJsonFile(const std::string& path) {
+std::string readTextFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Refusal{"读不到文件：" + path};
   std::stringstream text;
   text << in.rdbuf();
+  return text.str();
+}
+
+Json readJsonFile(const std::string& path) {
   try {
-    return Json::parse(text.str());
+    return Json::parse(readTextFile(path));
   } catch (const Json::parse_error&) {
     throw Refusal{"不是有效的 JSON：" + path};
   }
+}
+
+// A scheme file is told by its extension or by the format key the writer
+// puts first; a plain scheme record has neither.
+bool isSchemeFile(const std::string& path) {
+  const std::string ext = vude::scheme::kSchemeFileExtension;
+  if (path.size() >= ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0) return true;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(256, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head.find("\"format\"") != std::string::npos;
+}
+
+// The scheme of a scheme file, its products laid over the catalog together
+// with the user's (from the data file), as opening it in the page would.
+vude::scheme::Scheme schemeOfFile(const std::string& path, const Json& userProducts) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > vude::scheme::kSchemeFileMaxBytes) throw Refusal{std::string(vude::scheme::kSchemeFileTooLarge) + "：" + path};
+  auto read = vude::scheme::readSchemeFile(readTextFile(path), userProducts);
+  if (auto* refusal = std::get_if<std::string>(&read)) throw Refusal{*refusal + "：" + path};
+  const auto& opened = std::get<vude::scheme::OpenedSchemeFile>(read);
+  Json all = Json::array();
+  for (const auto& [k, p] : userProducts.items()) all.push_back(p);
+  for (const auto& [k, p] : opened.add.items()) all.push_back(p);
+  vude::catalog::mergeUserProducts(all);
+  return vude::scheme::schemeFromJson(opened.scheme);
 }
 
 vude::scheme::Scheme checkedScheme(const Json& j, const std::string& where) {
@@ -92,15 +127,20 @@ int evaluate(int argc, char** argv) {
   if (file && preset) return usage();
 
   Json dataFile;
+  Json userProducts = Json::object();
   if (data) {
     dataFile = readJsonFile(*data);
     if (!dataFile.is_object()) throw Refusal{"数据文件不是 JSON 对象：" + *data};
-    if (auto p = dataFile.find("products"); p != dataFile.end() && (p->is_object() || p->is_array()))
+    if (auto p = dataFile.find("products"); p != dataFile.end() && (p->is_object() || p->is_array())) {
       vude::catalog::mergeUserProducts(*p);
+      userProducts = *p;
+    }
   }
 
   vude::scheme::Scheme s;
-  if (file) {
+  if (file && isSchemeFile(*file)) {
+    s = schemeOfFile(*file, userProducts);
+  } else if (file) {
     s = checkedScheme(readJsonFile(*file), *file);
   } else if (preset) {
     s = vude::scheme::buildPreset(*preset - 1);

@@ -1,5 +1,6 @@
 // The scheme library dialog "dS": saved schemes in folders, the ready-made
-// schemes, save / copy / new / open / rename / move / delete, and folders.
+// schemes, save / copy / new / open / rename / move / delete, folders, and
+// scheme files to send to and receive from colleagues.
 //
 // Everything it needs from the rest of the page comes in through `deps`, so
 // the dialog works on plain records and the store:
@@ -7,15 +8,23 @@
 //   page:  { scheme() → current scheme, inUse() → id | null, setInUse(id | null),
 //            setReframe(), loadScheme(record), writeHeaderInputs(), writeDraft(),
 //            showTab(tab) }
-//   core:  { isValidScheme(s) → bool, newScheme(), presetList() → [{title}], buildPreset(i) }
+//   core:  { isValidScheme(s) → bool, newScheme(), presetList() → [{title}], buildPreset(i),
+//            schemeFile(args) → file record, readSchemeFile(args) → opened file (throws the
+//            message for the user when refused), schemeFileLimit() → { bytes, message } }
+//   saveExport(file name, producer, status)   (exports.js)
 //   escapeHtml(value) → text
 //   now() → ms, random() → [0, 1), prompt(text, def), confirm(text)   (browser by default)
+
+import {
+  SCHEME_FILE_ACCEPT, EXPORTED, OPENED, schemeFileName, schemeFileText, readChosenFile,
+} from './schemeFiles.js';
 
 export const VIEW_ALL = 'all';
 export const VIEW_UNFILED = '';
 export const VIEW_PRESETS = 'pre';
 
 const SCHEME_NAME_MAX = 40;
+const DEFAULT_SCHEME_NAME = '破碎筛分生产线';
 const FOLDER_NAME_MAX = 30;
 
 const TEXT = {
@@ -105,6 +114,9 @@ const BODY = `
   <button type="button" id="sSave" class="pri">保存当前方案</button>
   <button type="button" id="sCopy">另存一份</button>
   <button type="button" id="sNew">新建空白方案</button>
+  <button type="button" id="sExp">导出方案文件</button>
+  <button type="button" id="sImp">打开方案文件</button>
+  <input type="file" id="sFile" accept="${SCHEME_FILE_ACCEPT}" hidden>
 </div>
 <p id="sMsg" class="msg" role="status"></p>
 <div class="sBody">
@@ -137,7 +149,7 @@ export function ensureLibraryMarkup(dialog) {
 
 export function createSchemeLibrary(deps) {
   const {
-    dialog, store, page, core, escapeHtml,
+    dialog, store, page, core, escapeHtml, saveExport,
     now = () => Date.now(),
     random = Math.random,
     prompt = (t, d) => globalThis.prompt(t, d),
@@ -149,6 +161,9 @@ export function createSchemeLibrary(deps) {
   let search = '';
   let message = '';
   let renaming = null; // { id, discarded }
+  // Top-level keys of the scheme file the current scheme was opened from,
+  // written again when it is exported; gone once another scheme is loaded.
+  let carried = {};
 
   ensureLibraryMarkup(dialog);
   const $ = (id) => dialog.querySelector('#' + id);
@@ -221,6 +236,11 @@ export function createSchemeLibrary(deps) {
     return rows.map((r) => rowHtml(r, byAge)).join('');
   }
 
+  function showMessage(msg) {
+    message = msg;
+    $('sMsg').textContent = msg;
+  }
+
   function render(msg = '') {
     message = msg;
     if (view !== VIEW_ALL && view !== VIEW_UNFILED && view !== VIEW_PRESETS &&
@@ -269,10 +289,15 @@ export function createSchemeLibrary(deps) {
     render(msg);
   }
 
+  function load(scheme) {
+    carried = {};
+    page.setReframe();
+    page.loadScheme(scheme);
+  }
+
   function newBlank() {
     page.setInUse(null);
-    page.setReframe();
-    page.loadScheme(core.newScheme());
+    load(core.newScheme());
     close();
     page.showTab('lib');
   }
@@ -281,16 +306,45 @@ export function createSchemeLibrary(deps) {
     const e = schemes()[id];
     if (!e || !isValid(e.s)) return render();
     page.setInUse(id);
-    page.setReframe();
-    page.loadScheme(e.s);
+    load(e.s);
     close();
   }
 
   function openPreset(i) {
     page.setInUse(null);
-    page.setReframe();
-    page.loadScheme(core.buildPreset(i));
+    load(core.buildPreset(i));
     close();
+  }
+
+  // The current scheme as a scheme file in the export folder.
+  async function exportFile() {
+    const cur = page.scheme();
+    const name = schemeFileName(cur, DEFAULT_SCHEME_NAME);
+    const produce = () => schemeFileText(core.schemeFile({
+      scheme: cur, products: store.collection('products'), saved: new Date(now()).toISOString(), carried,
+    }));
+    // saveExport's own lines (preparing, failure) go to the message line.
+    const status = { set textContent(t) { showMessage(t); } };
+    if (await saveExport(name, produce, status)) showMessage(EXPORTED + name);
+  }
+
+  // A chosen or dropped file: checked in full before anything changes; then
+  // the products it brings are stored and its scheme becomes the current one,
+  // in use by no library entry.
+  async function openFile(file) {
+    const read = await readChosenFile(file, core.schemeFileLimit());
+    if (read.error) return render(read.error);
+    let opened;
+    try {
+      opened = core.readSchemeFile({ text: read.text, products: store.collection('products') });
+    } catch (e) {
+      return render(e.message);
+    }
+    for (const [key, product] of Object.entries(opened.add)) store.putRecord('products', key, product);
+    page.setInUse(null);
+    load(opened.scheme);
+    carried = opened.carried ?? {};
+    render(OPENED + opened.name);
   }
 
   function remove(id, button) {
@@ -369,6 +423,8 @@ export function createSchemeLibrary(deps) {
     if (t.id === 'sSave') return save(false);
     if (t.id === 'sCopy') return save(true);
     if (t.id === 'sNew') return newBlank();
+    if (t.id === 'sExp') return exportFile();
+    if (t.id === 'sImp') return $('sFile').click();
     if (t.id === 'fAdd') return addFolder();
     if (t.id === 'fRen') return renameFolder();
     if (t.id === 'fDel') return deleteFolder();
@@ -390,6 +446,12 @@ export function createSchemeLibrary(deps) {
   });
   dialog.addEventListener('change', (ev) => {
     const t = ev.target;
+    if (t.id === 'sFile') {
+      const file = t.files?.[0];
+      t.value = ''; // the same file can be chosen again
+      if (file) openFile(file);
+      return;
+    }
     if (t.dataset?.act === 'move') move(t.closest('.row').dataset.id, t.value);
   });
   dialog.addEventListener('input', (ev) => {
@@ -430,6 +492,11 @@ export function createSchemeLibrary(deps) {
     // Store listener: re-render while open, keeping the message.
     storeChanged(name) {
       if (dialog.open && (name === 'schemes' || name === 'folders') && !renaming) render(message);
+    },
+    // A scheme file dropped onto the page (the dialog is opened to tell how it went).
+    openFile(file) {
+      this.open();
+      return openFile(file);
     },
     get view() { return view; },
   };

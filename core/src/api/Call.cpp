@@ -18,6 +18,7 @@ const Registry& registry() {
     registerLayoutApi(t);
     registerEditApi(t);
     registerCardsApi(t);
+    registerSchemeFileApi(t);
     return t;
   }();
   return r;
