@@ -18,6 +18,7 @@ const Registry& registry() {
     registerLayoutApi(t);
     registerEditApi(t);
     registerCardsApi(t);
+    registerControlApi(t);
     return t;
   }();
   return r;
