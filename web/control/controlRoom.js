@@ -142,6 +142,12 @@ function onClick(e) {
   }
 }
 
+// What the open dialog shows (numbering, sequencer state, last hit boxes),
+// or null while it is closed. Read only.
+export function controlRoomView() {
+  return room ? { numbering: room.numbering, seq: room.seq, hits: room.hits } : null;
+}
+
 export function openControlRoom() {
   const d = dialog();
   if (!d || !state.scheme?.steps?.length || !state.evaluation) return;
