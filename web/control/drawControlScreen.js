@@ -35,7 +35,7 @@ const UNDER_STROKE = { color: '#1d3a50', width: 12 };
 const LINE_WIDTH = 5;
 const DASH = [16, 11];
 const DASH_SPEED = 46;        // logical px per second
-const PILE = { fill: '#8a6a2c', label: '#f0cf86', half: 30 };
+const PILE = { fill: '#8a6a2c', label: '#f0cf86', half: 30, minLabelPx: 12, labelGap: 10 };
 const MAX_COL_W = 236;
 const MAX_V_SCALE = 1.3;
 const DIAGRAM_TOP = 148;
@@ -59,7 +59,7 @@ function prepare(evaluation, numbering) {
   const steps = evaluation.S.steps ?? [];
   const byId = new Map(numbering.N.map((n) => [n.id, n]));
   const pileLabels = (evaluation.Y?.piles ?? []).map((pile) => (pile.pr && productLabel(pile.pr)) || '成品');
-  p = { dia, steps, byId, machines: numbering.N.filter((n) => n.id.startsWith('m')), belts: numbering.N.filter((n) => n.id.startsWith('b')), pileLabels };
+  p = { dia, steps, byId, machines: numbering.N.filter((n) => n.id.startsWith('m')), belts: numbering.N.filter((n) => n.id.startsWith('b')), pileLabels, fits: new Map() };
   prepared.set(numbering, p);
   return p;
 }
@@ -95,14 +95,22 @@ function strokeLine(ctx, points, state, time) {
   ctx.lineDashOffset = 0;
 }
 
-// Text in `font(px, weight)` shrunk until it fits `maxW` (not below `minPx`).
-function fitFont(ctx, text, px, minPx, maxW, weight) {
-  let size = px;
-  ctx.font = font(size, weight);
-  while (size > minPx && ctx.measureText(text).width > maxW) {
-    size -= 1;
+// Text in `font(px, weight)` shrunk until it fits `maxW` (not below `minPx`);
+// sets the font and answers the size. The sizes found are kept in `memo`
+// (one per numbering record): the same texts come back every frame.
+function fitFont(ctx, text, px, minPx, maxW, weight, memo) {
+  const key = `${weight}|${px}|${minPx}|${maxW}|${text}`;
+  let size = memo?.get(key);
+  if (size === undefined) {
+    size = px;
     ctx.font = font(size, weight);
+    while (size > minPx && ctx.measureText(text).width > maxW) {
+      size -= 1;
+      ctx.font = font(size, weight);
+    }
+    memo?.set(key, size);
   }
+  ctx.font = font(size, weight);
   return size;
 }
 
@@ -179,7 +187,7 @@ function drawDiagram(ctx, evaluation, numbering, stateOf, time, logicalH, p, hit
     const node = byId.get('m' + i);
     if (!at || !node) { boxes.push(null); continue; }
     const label = machineLabel(node);
-    const px = fitFont(ctx, label, 21, 11, maxLabel, 800);
+    const px = fitFont(ctx, label, 21, 11, maxLabel, 800, p.fits);
     const w = Math.max(BOX.minW, Math.min(BOX.share * F, ctx.measureText(label).width + 24));
     boxes.push({ x: colX(at.c), y: sy(at.y), w, label, px, node });
   }
@@ -243,8 +251,15 @@ function drawDiagram(ctx, evaluation, numbering, stateOf, time, logicalH, p, hit
     ctx.lineTo(x + PILE.half, y + 32);
     ctx.closePath();
     ctx.fill();
+    // Neighbouring piles sit as close as 0.56 columns: a long name is set
+    // smaller rather than run into the next one.
+    let room = Infinity;
+    for (let o = 0; o < piles.length; o++) {
+      const other = dia.pl[o];
+      if (o !== k && other && other.y === pl.y) room = Math.min(room, Math.abs(other.c - pl.c) * F);
+    }
     ctx.fillStyle = PILE.label;
-    ctx.font = font(19, 700);
+    fitFont(ctx, p.pileLabels[k], 19, PILE.minLabelPx, room - PILE.labelGap, 700, p.fits);
     ctx.fillText(p.pileLabels[k], x, y - 16);
   }
 
@@ -324,7 +339,7 @@ function drawTable(ctx, numbering, stateOf, time, logicalH, p, hits) {
     ctx.fillRect(TABLE.x, y, TABLE.w, B);
     ctx.fillStyle = TABLE_HEAD.text;
     titles.forEach((t, c) => {
-      fitFont(ctx, t, f, 9, colW(c), 800);
+      fitFont(ctx, t, f, 9, colW(c), 800, p.fits);
       ctx.fillText(t, cols[c], y + B / 2);
     });
     y += B;
@@ -336,7 +351,7 @@ function drawTable(ctx, numbering, stateOf, time, logicalH, p, hits) {
     ctx.fillRect(TABLE.x, y, TABLE.w, B);
     ctx.fillStyle = TEXT;
     cells.forEach((t, c) => {
-      fitFont(ctx, t, f, 9, colW(c), 600);
+      fitFont(ctx, t, f, 9, colW(c), 600, p.fits);
       ctx.fillText(t, cols[c], y + B / 2);
     });
     // Load bar with its percentage above it.
@@ -351,7 +366,7 @@ function drawTable(ctx, numbering, stateOf, time, logicalH, p, hits) {
     ctx.font = font(0.82 * f, 600);
     ctx.fillText(`${Math.round(v * 100)}%`, cols[4], y + 0.34 * B);
     ctx.fillStyle = STATE_COLOR[state];
-    fitFont(ctx, STATE_LABEL[state], f, 9, colW(5), 600);
+    fitFont(ctx, STATE_LABEL[state], f, 9, colW(5), 600, p.fits);
     ctx.fillText(STATE_LABEL[state], cols[5], y + B / 2);
     hits.push({ id: node.id, x: TABLE.x, y, w: TABLE.w, h: B });
     y += B;
