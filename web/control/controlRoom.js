@@ -6,7 +6,7 @@
 // sequencer state lives only as long as the dialog does. Every sequencer
 // step is a call of the core, which answers the new state and its message.
 import { call } from '../shell/core.js';
-import { state, hooks, recompute, escapeHtml } from '../shell/state.js';
+import { state, hooks, recompute, escapeHtml, notify, refreshHint, EVAL_FAILED } from '../shell/state.js';
 import { drawControlScreen } from './drawControlScreen.js';
 import { stateIn } from './equipmentStates.js';
 import { CORRIDOR_SIDES, corridorsAllOn } from './corridorSides.js';
@@ -156,6 +156,8 @@ export function openControlRoom() {
     numbering = call('numberEquipment', { scheme: state.scheme });
   } catch (e) {
     console.error('numberEquipment', e);
+    notify(EVAL_FAILED);
+    refreshHint();
     return;
   }
   const st = {};
@@ -172,6 +174,7 @@ export function openControlRoom() {
   fillBelts();
   say(OPENING_MESSAGE);
   if (!d.open) d.showModal();
+  d.scrollTop = 0;
   b.scrollTop = 0;
   const gen = ++generation;
   requestAnimationFrame((t) => frame(t, gen));
