@@ -112,6 +112,7 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
     ctx.fillRect(0, 0, w, h);
     const m = last;
     toPlan = null;
+    lastLabels = [];
     if (!m?.extent) return;
 
     // Leave room for the toolbar at the top and the hint line (and a compact
