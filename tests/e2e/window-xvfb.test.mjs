@@ -46,14 +46,20 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
   t.after(() => x.stop());
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vude-window-'));
   const asRoot = process.getuid?.() === 0;
+  let program = vudeProgram;
   if (asRoot) {
+    // The ordinary user may not reach the build folder: it gets a copy of
+    // the program (which carries its page files) in its own home.
+    program = path.join(home, 'vude');
+    fs.copyFileSync(vudeProgram, program);
+    fs.chmodSync(program, 0o755);
     fs.chmodSync(home, 0o755);
     fs.chownSync(home, NOBODY, NOBODY);
   }
   const env = { HOME: home, DISPLAY: x.display, LANG: 'en_US.UTF-8', LANGUAGE: 'en_US', PATH: process.env.PATH };
   const [cmd, args] = asRoot
-    ? ['setpriv', [`--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', vudeProgram]]
-    : [vudeProgram, []];
+    ? ['setpriv', [`--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', program]]
+    : [program, []];
   const proc = spawn(cmd, args, { env, stdio: 'ignore' });
   const ended = new Promise((resolve) => proc.on('exit', (code) => resolve(code)));
   t.after(async () => { proc.kill('SIGTERM'); await ended; });
