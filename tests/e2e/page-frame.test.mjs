@@ -142,7 +142,7 @@ test('the page frame', async (t) => {
   });
 });
 
-test('at 1280 and 1121 px the toolbar keeps one row and no name on the plan covers another', { skip: missing.length ? 'core lacks ' + missing.join(', ') : false }, async (t) => {
+test('at 1280 and 1121 px the toolbar keeps one row and no name on the plan covers another', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });

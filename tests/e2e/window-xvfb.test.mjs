@@ -17,7 +17,6 @@ import { sleep, waitFor } from './host-client.mjs';
 const NOBODY = 65534; // the unprivileged user a root test run switches to
 const has = (program) => spawnSync('sh', ['-c', `command -v ${program}`]).status === 0;
 const missing = ['Xvfb', 'import', 'chromium', 'setpriv'].filter((p) => !has(p));
-const skip = missing.length ? 'missing: ' + missing.join(', ') : false;
 
 // Xvfb on a display number it picks itself; resolves { display, stop }.
 function startXvfb() {
@@ -41,7 +40,8 @@ function meanColour(file, geometry) {
   return r.stdout.trim().split(',').map(Number);
 }
 
-test('the real window under a desktop, as an ordinary English-speaking user', { skip, timeout: 90000 }, async (t) => {
+test('the real window under a desktop, as an ordinary English-speaking user', { timeout: 90000 }, async (t) => {
+  assert.deepEqual(missing, [], 'programs this test needs (scripts/debian-packages.txt installs them)');
   const x = await startXvfb();
   t.after(() => x.stop());
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vude-window-'));
