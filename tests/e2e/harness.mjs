@@ -60,14 +60,18 @@ export function hostEnv(home, extra = {}) {
   return { ...env, ...extra };
 }
 
-// Starts `vude --serve`; resolves with { url, origin, port, proc, home, stop }.
-export async function startHost({ home = tempHome(), env = {}, args = [] } = {}) {
-  const proc = spawn(vudeProgram, ['--serve', ...args], {
+// Starts `vude --serve` (or `program`, a copy of it); resolves with
+// { url, origin, port, proc, home, stop, output }.
+export async function startHost({ home = tempHome(), env = {}, args = [], program = vudeProgram } = {}) {
+  const proc = spawn(program, ['--serve', ...args], {
     env: hostEnv(home, env), stdio: ['ignore', 'pipe', 'pipe'],
   });
+  const output = { out: '', err: '' };
   const url = await new Promise((resolve, reject) => {
     let out = '';
     let err = '';
+    proc.stdout.on('data', (d) => { output.out += d; });
+    proc.stderr.on('data', (d) => { output.err += d; });
     const timer = setTimeout(() => reject(new Error('host did not print its address: ' + out + err)), 15000);
     proc.stderr.on('data', (d) => { err += d; });
     proc.stdout.on('data', (d) => {
@@ -83,7 +87,7 @@ export async function startHost({ home = tempHome(), env = {}, args = [] } = {})
     proc.once('exit', () => resolve());
     proc.kill('SIGTERM');
   });
-  return { url, origin, port: Number(new URL(url).port), proc, home, stop };
+  return { url, origin, port: Number(new URL(url).port), proc, home, stop, output };
 }
 
 export async function launchBrowser() {
