@@ -81,6 +81,7 @@ struct SpawnOptions {
   bool ownSession = false;     // a session of its own: no terminal hang-up reaches it
   bool keepOutput = false;     // standard output and error stay this process's
   int stdoutFd = -1;           // where its standard output goes; -1 = /dev/null
+  bool errorsToStdout = false; // its standard error goes where its output goes
 };
 
 struct Spawned {
@@ -135,7 +136,7 @@ Spawned spawn(const fs::path& exe, const std::vector<std::string>& args, const S
       ::dup2(devNull, 0);
       if (!o.keepOutput) {
         ::dup2(o.stdoutFd >= 0 ? o.stdoutFd : devNull, 1);
-        ::dup2(devNull, 2);
+        ::dup2(o.errorsToStdout ? 1 : devNull, 2);
       }
     }
 #if defined(CLOSE_RANGE_CLOEXEC)
@@ -190,13 +191,16 @@ std::string exitFailure(const std::string& program, int status) {
 }
 
 // Runs a program and returns its exit code (-1 when it could not run or did
-// not exit normally); its standard output is collected into `out` when given.
-int runProgram(const fs::path& exe, const std::vector<std::string>& args, std::string* out = nullptr) {
+// not exit normally); its standard output (and error, with `withErrors`) is
+// collected into `out` when given.
+int runProgram(const fs::path& exe, const std::vector<std::string>& args, std::string* out = nullptr,
+               bool withErrors = false) {
   int pipeFds[2] = {-1, -1};
   SpawnOptions o;
   if (out) {
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
     o.stdoutFd = pipeFds[1];
+    o.errorsToStdout = withErrors;
   }
   Spawned s = spawn(exe, args, o);
   if (out) {
@@ -255,6 +259,12 @@ std::vector<std::string> zenityArgs(const std::string& text, unsigned flags) {
   a.push_back("--no-markup");
   a.push_back("--text=" + text);
   return a;
+}
+
+// What Gtk and Qt say when no window can be opened on the display.
+bool cannotShow(const std::string& said) {
+  return said.find("cannot open display") != std::string::npos ||
+         said.find("could not connect to display") != std::string::npos;
 }
 
 std::vector<std::string> kdialogArgs(const std::string& text, unsigned flags) {
@@ -336,14 +346,17 @@ int msgBox(const std::string& text, unsigned flags) {
   if (!hasDisplay()) return msgBoxOnStderr(text, flags);
   bool question = (flags & 0x0F) == kMbOkCancel || (flags & 0x0F) == kMbYesNo;
   int yes = (flags & 0x0F) == kMbYesNo ? kIdYes : kIdOk;
+  // Both dialogs also end with 1 when they cannot reach the display; then
+  // the text must still be seen, on standard error.
+  std::string said;
   if (fs::path z = findProgram("zenity"); !z.empty()) {
-    int code = runProgram(z, zenityArgs(text, flags));
+    int code = runProgram(z, zenityArgs(text, flags), &said, true);
     if (code == 0) return yes;
-    if (code == 1) return question ? safeAnswer(flags) : kIdOk;
+    if (code == 1 && !cannotShow(said)) return question ? safeAnswer(flags) : kIdOk;
   } else if (fs::path k = findProgram("kdialog"); !k.empty()) {
-    int code = runProgram(k, kdialogArgs(text, flags));
+    int code = runProgram(k, kdialogArgs(text, flags), &said, true);
     if (code == 0) return yes;
-    if (code == 1 || code == 2) return question ? safeAnswer(flags) : kIdOk;
+    if ((code == 1 || code == 2) && !cannotShow(said)) return question ? safeAnswer(flags) : kIdOk;
   }
   return msgBoxOnStderr(text, flags);
 }

@@ -53,11 +53,15 @@ export function homeWithData(text) {
   return home;
 }
 
+// The update server is a closed local port unless a test names one, so no
+// test reaches out to the network.
 export function hostEnv(home, extra = {}) {
-  const env = { ...process.env, HOME: home };
+  const env = { ...process.env, HOME: home, VUDE_UPDATE_SERVER: 'https://127.0.0.1:9' };
   for (const k of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'DISPLAY', 'WAYLAND_DISPLAY'])
     delete env[k];
-  return { ...env, ...extra };
+  const merged = { ...env, ...extra };
+  for (const k of Object.keys(merged)) if (merged[k] === undefined) delete merged[k];  // undefined: unset
+  return merged;
 }
 
 // Starts `vude --serve` (or `program`, a copy of it); resolves with
