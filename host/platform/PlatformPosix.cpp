@@ -124,6 +124,7 @@ Spawned spawn(const fs::path& exe, const std::vector<std::string>& args, const S
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     if (o.ownSession) ::setsid();
     else if (o.ownGroup) ::setpgid(0, 0);
 #if defined(__linux__)
@@ -284,6 +285,7 @@ std::vector<std::string> kdialogArgs(const std::string& text, unsigned flags) {
 
 void initProcess() {
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the write instead of ending the program
   sigset_t set = quitSignalSet();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
@@ -737,10 +739,28 @@ std::string makeExecutable(const fs::path& file) {
   return "";
 }
 
+// The file may lie in a folder other users share (/tmp): a link or a file
+// someone else put at that name is refused, never followed or truncated,
+// and the file is readable and writable by this user only, so nobody can
+// change it between its check and its use.
 OutputFile::OutputFile(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) error_ = errnoText(errno);
-  else handle_ = fd;
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error_ = errnoText(errno);
+    return;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    ::close(fd);
+    error_ = file.string() + " 不是当前用户自己的普通文件";
+    return;
+  }
+  if (::fcntl(fd, F_SETFL, 0) != 0 || ::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
+    error_ = errnoText(errno);
+    ::close(fd);
+    return;
+  }
+  handle_ = fd;
 }
 
 OutputFile::~OutputFile() { close(); }

@@ -145,9 +145,12 @@ test('/vude/update refuses what it must not download and keeps the program', asy
   assert.deepEqual([p.state, p.error, p.got, p.total], ['error', '下载中断，请再试一次', 30000, 100000]);
   assert.equal(fs.statSync(u.download).size, 30000, 'the partial file stays for the next attempt to truncate');
 
-  // A piece that cannot be written (a full disk): clear message, program untouched.
+  // A link at the temporary file's name (someone's trap in a shared /tmp) is
+  // not followed: the update ends and the file it points to stays as it was.
   fs.unlinkSync(u.download);
-  fs.symlinkSync('/dev/full', u.download);
+  const victim = path.join(u.home, 'victim.txt');
+  fs.writeFileSync(victim, 'mine');
+  fs.symlinkSync(victim, u.download);
   server.handle = (path_, req, res) => {
     if (path_ !== '/files/vude-2027.2') return false;
     res.writeHead(200, { 'Content-Length': file.length });
@@ -156,13 +159,40 @@ test('/vude/update refuses what it must not download and keeps the program', asy
   server.record = newerRecord(server, file);
   await post(u.host);
   p = await finalState(u.host);
-  assert.equal(p.state, 'error');
-  assert.match(p.error, /^写入升级包失败：No space left on device$/);
-  assert.ok(!fs.lstatSync(u.download, { throwIfNoEntry: false }), 'the unfinished file is deleted');
+  assert.deepEqual([p.state, p.error], ['error', 'Too many levels of symbolic links']);
+  assert.equal(fs.readFileSync(victim, 'utf8'), 'mine');
+  fs.unlinkSync(u.download);
 
   assert.deepEqual(fs.readFileSync(u.program), u.original, 'the program file is untouched');
   assert.ok(!fs.existsSync(u.program + '.old') && !fs.existsSync(u.program + '.new'));
   assert.equal((await request(u.host, { path: '/vude/info' })).status, 200, 'the program still serves');
+});
+
+test('a piece that cannot be written ends the update with a clear message and keeps the program', async (t) => {
+  const server = await startUpdateServer();
+  t.after(() => server.close());
+  const place = installedHome();
+  // The host runs under a file-size limit of 64 KiB, so the download's
+  // writes fail part-way (as on a full disk).
+  const limited = path.join(place.home, 'limited.sh');
+  fs.writeFileSync(limited, `#!/bin/sh\nulimit -f 128\nexec "$REAL_PROGRAM" "$@"\n`, { mode: 0o755 });
+  const host = await startHost({ home: place.home, program: limited, env: { ...updateEnv(server, place.tmp), REAL_PROGRAM: place.program } });
+  t.after(() => { host.stop(); killAll(place.program); });
+  const original = fs.readFileSync(place.program);
+  const file = Buffer.alloc(1048576, 1);
+  server.record = newerRecord(server, file);
+  server.handle = (p, req, res) => {
+    if (p !== '/files/vude-2027.2') return false;
+    res.writeHead(200, { 'Content-Length': file.length });
+    res.end(file);
+  };
+  await post(host);
+  const p = await finalState(host);
+  assert.deepEqual([p.state, p.error], ['error', '写入升级包失败：File too large']);
+  assert.ok(p.got < file.length);
+  assert.ok(!fs.existsSync(place.download), 'the unfinished file is deleted');
+  assert.deepEqual(fs.readFileSync(place.program), original, 'the program file is untouched');
+  assert.ok(!fs.existsSync(place.program + '.old') && !fs.existsSync(place.program + '.new'));
 });
 
 test('one download at a time: POSTs during the check or the download start nothing', async (t) => {
