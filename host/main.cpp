@@ -7,7 +7,8 @@
 //                     desktop: serves only, see below)
 //   vude --serve      serves only, from wherever it is: prints the page's
 //                     address, runs until SIGINT/SIGTERM; never installs
-//   vude --no-install the app, run from wherever it is (make run)
+//   vude --no-install the app, run from wherever it is (make run); so is the
+//                     copy the installer starts (--installed)
 //   vude --uninstall  removes the installation
 #include <algorithm>
 #include <atomic>
@@ -74,7 +75,10 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> problems;
   const Settings settings = loadSettings(folders.dataDir / kSettingsFileName, problems);
-  const bool runHere = hasArg(args, "--serve") || hasArg(args, "--no-install");
+  // The copy the installer started never hands over again, whatever its
+  // path looks like: a path that fails to compare equal must not make each
+  // copy start the next one without end.
+  const bool runHere = hasArg(args, "--serve") || hasArg(args, "--no-install") || hasArg(args, "--installed");
   if (!runHere && install(folders, settings)) return 0;
   if (!folders.programFile.empty()) fs::remove(fs::path(folders.programFile.string() + ".old"), ec);
 

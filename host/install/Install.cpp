@@ -42,6 +42,11 @@ bool install(const Folders& folders, const Settings& settings) {
   const fs::path program = installedProgram(folders);
   if (folders.programFile.empty()) return false;  // nothing to copy from: run where it is
   if (platform::samePathName(normalised(folders.programFile), normalised(program))) return false;
+  // The program's own path has its links resolved, the install folder's may
+  // not (a home reached through a link): the same file is the same program,
+  // or the installed copy would install itself again and again.
+  std::error_code same;
+  if (fs::equivalent(folders.programFile, program, same)) return false;
 
   std::error_code ec;
   fs::create_directories(folders.installDir, ec);  // a failure shows in the copy

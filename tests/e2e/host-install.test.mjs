@@ -113,7 +113,9 @@ test('install: program, launchers and record in place; the installed copy runs a
   // the new copy waits for the running one, then takes over and deletes .old.
   const again = run([], { home: h.home, program: h.downloaded });
   assert.deepEqual(await again.exited, { code: 0, signal: null }, again.stderr);
-  assert.ok(fs.existsSync(h.installed + '.old'), 'the running file moved aside');
+  // The running copy's file is now the ".old" one (the new copy may already
+  // have deleted it: this system lets a running program's file go).
+  assert.match(fs.readlinkSync(`/proc/${direct.proc.pid}/exe`), /KORVANTO Vude\.old( \(deleted\))?$/, 'the running file moved aside');
   assert.ok(fs.existsSync(h.record) && h.launchers.every((f) => fs.existsSync(f)), 'launchers and record rewritten');
   await sleep(500);
   assert.equal([...again.stdout.matchAll(ADDRESS)].length, 0, 'the new copy waits for the running one');
@@ -121,6 +123,27 @@ test('install: program, launchers and record in place; the installed copy runs a
   const next = await nthAddress(again, 1);
   assert.equal((await request(next, { path: '/vude/info' })).status, 200);
   assert.ok(!fs.existsSync(h.installed + '.old'), 'deleted by the new copy');
+});
+
+test('a home reached through a link: the installed copy knows itself and does not install again', async (t) => {
+  const h = freshHome('real');
+  const linked = path.join(path.dirname(h.home), 'linked');
+  fs.symlinkSync(h.home, linked);
+  t.after(() => killAll(h.installed));
+  const setup = run([], { home: linked, program: h.downloaded });
+  assert.equal((await setup.exited).code, 0, setup.stderr);
+  await nthAddress(setup, 1);
+  killAll(h.installed);
+  await waitFor(() => pidsOf(h.installed).length === 0, 5000, 'the copy to end');
+
+  // Started by its linked path (as a launcher in that home names it), the
+  // program itself serves: it does not copy itself over itself and hand over.
+  const direct = run([], { home: linked, program: path.join(linked, path.relative(h.home, h.installed)) });
+  t.after(() => direct.kill('SIGKILL'));
+  const own = await nthAddress(direct, 1);
+  assert.equal((await request(own, { path: '/vude/info' })).status, 200);
+  assert.deepEqual(pidsOf(h.installed), [direct.proc.pid]);
+  assert.ok(!fs.existsSync(h.installed + '.old'), 'not copied over itself');
 });
 
 test('install fails on a folder that cannot take the program: the message and exit code 1, no launchers', async (t) => {
