@@ -51,7 +51,7 @@ ServerGetResult serverGet(const ServerGet& request) {
       result.error = "转向了别的服务器：" + next;
       return result;
     }
-    if (hop + 1 >= kMaxRedirects) {
+    if (hop >= kMaxRedirects) {
       result.error = "转向次数太多";
       return result;
     }

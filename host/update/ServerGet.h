@@ -26,7 +26,7 @@ struct ServerGetResult {
   std::string error;
 };
 
-inline constexpr int kMaxRedirects = 5;
+inline constexpr int kMaxRedirects = 5;  // followed per request, at most
 
 ServerGetResult serverGet(const ServerGet& request);
 

@@ -39,7 +39,8 @@ test('/vude/version: a newer record, an equal one, a server that is down or answ
   assert.equal(r.status, 200);
   assert.equal(r.text, '{"current":"2027.1.0","latest":{"version":"2027.1.0.1","show":"2027.1 SP1",'
     + `"url":"${server.base}/x","sha256":"ab","size":7,"notes":""},"newer":true}`);
-  assert.match(server.requests.at(-1), /^\/version\.json$/);
+  const asked = server.urls.at(-1).match(/^\/version\.json\?t=(\d+)$/);
+  assert.ok(asked && Math.abs(Number(asked[1]) - Date.now() / 1000) < 60, server.urls.at(-1));
 
   server.record = { version: '2027.1' };
   r = await request(host, { path: '/vude/version' });
@@ -53,6 +54,16 @@ test('/vude/version: a newer record, an equal one, a server that is down or answ
   };
   r = await request(host, { path: '/vude/version' });
   assert.deepEqual([r.status, r.text], [502, '{"error":"连不上升级服务器"}']);
+
+  // Redirects on the server are followed, but not without end.
+  server.handle = (p, req, res) => {
+    res.writeHead(302, { Location: '/version.json?again' });
+    res.end();
+  };
+  const before = server.requests.length;
+  r = await request(host, { path: '/vude/version' });
+  assert.equal(r.status, 502);
+  assert.equal(server.requests.length - before, 6, 'five redirects followed, then it gives up');
 
   // A redirect off the server is not followed.
   server.handle = (p, req, res) => {

@@ -32,12 +32,14 @@ export async function startUpdateServer() {
   const server = {
     record: null,
     requests: [],  // the paths asked, in order (query left off)
+    urls: [],      // the same with their queries
     handle: null,
   };
   const sockets = new Set();
   const srv = https.createServer({ key, cert }, (req, res) => {
     const p = req.url.split('?')[0];
     server.requests.push(p);
+    server.urls.push(req.url);
     if (server.handle && server.handle(p, req, res) !== false) return;
     if (p === '/version.json' && server.record) {
       res.writeHead(200, { 'Content-Type': 'application/json' });
@@ -82,7 +84,7 @@ export function installedHome() {
   return { home, dir, program, tmp, download: path.join(tmp, 'kvt-lite-update') };
 }
 
-// A version record newer than the running one, for a file at `filePath`.
+// A version record newer than the running one, for a file with these bytes.
 export function newerRecord(server, bytes, extra = {}) {
   return {
     version: '2027.2.0', show: '2027.2', url: server.base + '/files/vude-2027.2', sha256: sha256(bytes),
