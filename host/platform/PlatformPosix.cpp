@@ -381,21 +381,8 @@ fs::path documentsFolder() { return userDir("XDG_DOCUMENTS_DIR", "Documents"); }
 
 bool hasDisplay() { return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty(); }
 
-// A local X display (":N" or ":N.S") whose socket is missing cannot show a
-// dialog; the dialog program would fail as if its Cancel had been pressed
-// and the message would be lost. Other displays are taken as reachable.
-bool displayReachable() {
-  if (!env("WAYLAND_DISPLAY").empty()) return true;
-  const std::string d = env("DISPLAY");
-  if (d.size() < 2 || d[0] != ':') return !d.empty();
-  const std::string n = d.substr(1, d.find('.') == std::string::npos ? std::string::npos : d.find('.') - 1);
-  if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) return true;
-  std::error_code ec;
-  return fs::exists("/tmp/.X11-unix/X" + n, ec);
-}
-
 int msgBox(const std::string& text, unsigned flags) {
-  if (!hasDisplay() || !displayReachable()) return msgBoxOnStderr(text, flags);
+  if (!hasDisplay()) return msgBoxOnStderr(text, flags);
   bool question = (flags & 0x0F) == kMbOkCancel || (flags & 0x0F) == kMbYesNo;
   int yes = (flags & 0x0F) == kMbYesNo ? kIdYes : kIdOk;
   // Both dialogs also end with 1 when they cannot reach the display; then
