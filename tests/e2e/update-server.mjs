@@ -14,7 +14,7 @@ import { tempHome, vudeProgram } from './harness.mjs';
 let certificate;
 function makeCertificate() {
   if (certificate) return certificate;
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vude-cert-'));
+  const dir = tempHome();
   const key = path.join(dir, 'key.pem');
   const cert = path.join(dir, 'cert.pem');
   execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', key, '-out', cert,

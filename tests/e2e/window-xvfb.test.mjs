@@ -45,6 +45,7 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
   const x = await startXvfb();
   t.after(() => x.stop());
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vude-window-'));
+  t.after(() => fs.rmSync(home, { recursive: true, force: true }));
   const asRoot = process.getuid?.() === 0;
   let program = vudeProgram;
   if (asRoot) {
