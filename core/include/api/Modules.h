@@ -11,4 +11,5 @@ void registerPlantApi(Registry& r);
 void registerLayoutApi(Registry& r);
 void registerEditApi(Registry& r);
 void registerCardsApi(Registry& r);
+void registerVideoApi(Registry& r);
 }  // namespace vude::api

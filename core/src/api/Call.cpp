@@ -18,6 +18,7 @@ const Registry& registry() {
     registerLayoutApi(t);
     registerEditApi(t);
     registerCardsApi(t);
+    registerVideoApi(t);
     return t;
   }();
   return r;
