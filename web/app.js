@@ -99,6 +99,21 @@ async function wireSchemeLibrary() {
   hooks.renderSchemeLibrary = (name) => library.storeChanged(name);
 }
 
+// The video dialog "生成视频" draws with the 3D scene kit.
+async function wireVideo() {
+  let mod;
+  try { mod = await import('./video/videoDialog.js'); } catch (e) {
+    console.warn('video dialog not loaded:', e.message);
+    return;
+  }
+  const video = mod.wireVideoDialog({
+    kit: () => hooks.sceneKit ?? null,
+    // The 3D view sizes itself to its stage again on a resize.
+    restoreView: () => dispatchEvent(new Event('resize')),
+  });
+  $('bV').addEventListener('click', () => video?.open());
+}
+
 function firstScheme() {
   const draft = store.readDraft();
   if (draft && isValidScheme(draft) && draft.steps.length > 0) return draft;
@@ -122,6 +137,7 @@ async function start() {
   addEventListener('pagehide', () => store.flushOnHide());
   await wirePanels();
   await wireSchemeLibrary();
+  await wireVideo();
 
   // Until the 3D view exists the stage shows the plan.
   const stage = $('stage');
