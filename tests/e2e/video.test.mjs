@@ -75,6 +75,49 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
   const mp4 = path.join(dir, '小线 三维动画.mp4');
   const srt = path.join(dir, '小线 字幕.txt');
 
+  await t.test('the offline mix in the browser: music level, ducking, clips end to end, own recording', async () => {
+    const got = await page.evaluate(async () => {
+      const { mixSoundtrack } = await import('./video/mixSoundtrack.js');
+      const R = 48000;
+      const buffer = (seconds, fn) => {
+        const b = new AudioBuffer({ numberOfChannels: 2, length: Math.round(seconds * R), sampleRate: R });
+        for (let c = 0; c < 2; c++) { const x = b.getChannelData(c); for (let i = 0; i < x.length; i++) x[i] = fn(i / R); }
+        return b;
+      };
+      const at = (track, t) => track.getChannelData(0)[Math.round(t * R)];
+      const bgm = buffer(1, () => 1);
+      const voice = buffer(4, (t) => (t < 2 ? 0.3 : -0.3));
+      // Two clips: the first's tail would run 0.02 s into the second.
+      const script = { total: 6, vo: [{ t: 1, clip: [1, 0.5, 'a'] }, { t: 1.56, clip: [2.5, 0.5, 'b'] }] };
+      const mixed = await mixSoundtrack(script, { music: false }, { voice, bgm });
+      const music = await mixSoundtrack({ total: 6, vo: script.vo }, { music: true }, { voice: buffer(4, () => 0), bgm });
+      const own = await mixSoundtrack({ total: 6, vo: [] }, { music: false, file: buffer(20, () => 0.5) }, { voice, bgm });
+      const short = await mixSoundtrack({ total: 6, vo: [] }, { music: true, file: buffer(1, () => 0) }, { voice, bgm });
+      return {
+        length: mixed.length, channels: mixed.numberOfChannels,
+        firstTail: at(mixed, 1.55), overlap: at(mixed, 1.57), second: at(mixed, 2),
+        musicAlone: at(music, 0.5), musicDucked: at(music, 1.8), musicEnd: at(music, 5.99),
+        ownBefore: at(own, 0.19), ownOn: at(own, 0.3), ownLast: at(own, 5.59), ownAfter: at(own, 5.61),
+        shortDucked: at(short, 1), shortAfter: at(short, 3),
+      };
+    });
+    const near = (a, b, eps = 0.01) => assert.ok(Math.abs(a - b) < eps, `${a} vs ${b}`);
+    assert.equal(got.length, 6 * 48000);
+    assert.equal(got.channels, 2);
+    near(got.firstTail, 0.3 * 0.98);
+    near(got.overlap, -0.3 * 0.98);  // the second clip alone: the first ended where it began
+    near(got.second, -0.3 * 0.98);
+    near(got.musicAlone, 0.5);
+    near(got.musicDucked, 0.17);
+    assert.ok(Math.abs(got.musicEnd) < 0.05, 'faded out: ' + got.musicEnd);
+    near(got.ownBefore, 0);
+    near(got.ownOn, 0.5);
+    near(got.ownLast, 0.5);
+    near(got.ownAfter, 0);  // 0.4 s before the end
+    near(got.shortDucked, 0.17);
+    near(got.shortAfter, 0.5, 0.02);  // unducked once the recording has ended
+  });
+
   await t.test('a 1280 × 720 video with Opus sound, saved with its subtitles', async () => {
     await page.click('#vGo');
     assert.equal(await page.isVisible('#vStop'), true);

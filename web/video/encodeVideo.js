@@ -107,10 +107,10 @@ export async function encodeVideo(kit, script, options, progress = () => {}, sto
     renderFrame(kit, script, t);
     if (timing) { const now = performance.now(); timing.render += now - mark; mark = now; }
     ctx.drawImage(source, 0, 0, W, H);
+    if (timing) { const now = performance.now(); timing.readback += now - mark; mark = now; }
     drawVideoOverlay(ctx, W, H, t, kit, script, options.facts);
     if (timing) { const now = performance.now(); timing.overlay += now - mark; mark = now; }
     const frame = new VideoFrame(canvas, { timestamp: Math.round(n * 1e6 / FRAME_RATE), duration: 40000 });
-    if (timing) { const now = performance.now(); timing.readback += now - mark; mark = now; }
     video.encode(frame, { keyFrame: n % KEY_FRAME_EVERY === 0 });
     frame.close();
     while (video.encodeQueueSize > MAX_QUEUED) await sleep(POLL_MS);

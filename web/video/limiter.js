@@ -3,7 +3,7 @@
 
 export const DRIVE = 1.55;
 export const CEILING = 0.95;
-const FLOOR = 0.5;  // quieter mixes are not pushed up
+const FLOOR = 0.5;  // below this peak the drive stays as for 0.5: quiet mixes are raised less
 
 // Catmull-Rom value between p1 and p2 at fraction u.
 function between(p0, p1, p2, p3, u) {
