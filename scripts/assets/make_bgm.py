@@ -2,7 +2,9 @@
 """Synthesises the background music web/bgm.mp3: a calm 32-second loop of
 soft pad chords with a slow bell arpeggio, made from sine tones only (so it
 owes nothing to anyone), seamless when looped: every tone that rings past the
-end of the loop is wrapped round onto its start.
+end of the loop is wrapped round onto its start. The file holds the loop with
+a second of it before and after (LEAD_S), so that a player can take any 32 s
+from it, whatever delay its MP3 decoder adds in front.
 
   make_bgm.py OUT_DIR
 """
@@ -19,6 +21,7 @@ BEAT_S = 1.0         # one arpeggio note per second (60 bpm)
 CHORD_S = 8.0        # each chord lasts two bars
 PEAK = 0.35          # mastered peak (about −9 dBFS), well under the narration
 BITRATE_KBPS = 48
+LEAD_S = 1.0         # music before and after the loop in the file
 
 # Cmaj7 – Am7 – Fmaj7 – G6, as MIDI note numbers: pad voicing, arpeggio notes.
 CHORDS = [
@@ -72,7 +75,10 @@ def main(out_dir):
     peak = max(max(abs(x) for x in left), max(abs(x) for x in right))
     scale = PEAK / peak * 32767
     pcm = array.array("h")
-    for a, b in zip(left, right):
+    lead = int(LEAD_S * RATE)
+    order = list(range(length - lead, length)) + list(range(length)) + list(range(lead))
+    for k in order:
+        a, b = left[k], right[k]
         pcm.append(int(round(a * scale)))
         pcm.append(int(round(b * scale)))
     with tempfile.TemporaryDirectory() as tmp:
@@ -84,7 +90,7 @@ def main(out_dir):
             w.writeframes(pcm.tobytes())
         subprocess.run(["lame", "--quiet", "-b", str(BITRATE_KBPS), path, os.path.join(out_dir, "bgm.mp3")],
                        check=True)
-    print("bgm: %.1f s loop" % (length / RATE))
+    print("bgm: %.1f s loop in %.1f s" % (length / RATE, len(order) / RATE))
 
 
 if __name__ == "__main__":

@@ -93,12 +93,23 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
       const music = await mixSoundtrack({ total: 6, vo: script.vo }, { music: true }, { voice: buffer(4, () => 0), bgm });
       const own = await mixSoundtrack({ total: 6, vo: [] }, { music: false, file: buffer(20, () => 0.5) }, { voice, bgm });
       const short = await mixSoundtrack({ total: 6, vo: [] }, { music: true, file: buffer(1, () => 0) }, { voice, bgm });
+      // The real music, past the end of its loop: no gap where it starts again.
+      const { loadSoundAssets } = await import('./video/soundAssets.js');
+      const real = await mixSoundtrack({ total: 34, vo: [] }, { music: true }, await loadSoundAssets());
+      const x = real.getChannelData(0);
+      const win = (t) => {
+        let e = 0;
+        for (let i = Math.round(t * R); i < Math.round((t + 0.005) * R); i++) e += x[i] * x[i];
+        return Math.sqrt(e / (0.005 * R));
+      };
+      let quietest = Infinity, loudest = 0;
+      for (let t = 31.5; t < 32.5; t += 0.005) { quietest = Math.min(quietest, win(t)); loudest = Math.max(loudest, win(t)); }
       return {
         length: mixed.length, channels: mixed.numberOfChannels,
         firstTail: at(mixed, 1.55), overlap: at(mixed, 1.57), second: at(mixed, 2),
         musicAlone: at(music, 0.5), musicDucked: at(music, 1.8), musicEnd: at(music, 5.99),
         ownBefore: at(own, 0.19), ownOn: at(own, 0.3), ownLast: at(own, 5.59), ownAfter: at(own, 5.61),
-        shortDucked: at(short, 1), shortAfter: at(short, 3),
+        shortDucked: at(short, 1), shortAfter: at(short, 3), quietest, loudest,
       };
     });
     const near = (a, b, eps = 0.01) => assert.ok(Math.abs(a - b) < eps, `${a} vs ${b}`);
@@ -116,6 +127,7 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
     near(got.ownAfter, 0);  // 0.4 s before the end
     near(got.shortDucked, 0.17);
     near(got.shortAfter, 0.5, 0.02);  // unducked once the recording has ended
+    assert.ok(got.quietest > 0.2 * got.loudest, `the music loop drops out: ${got.quietest} of ${got.loudest}`);
   });
 
   await t.test('a 1280 × 720 video with Opus sound, saved with its subtitles', async () => {

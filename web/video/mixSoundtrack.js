@@ -4,6 +4,11 @@
 import { soundSchedule } from './soundSchedule.js';
 
 export const MIX_RATE = 48000;
+// The music file holds a loop of 32 s with a second of the music before it
+// and after it (scripts/assets/make_bgm.py). Any 32 s inside it then join
+// seamlessly, whatever delay the MP3 decoder puts in front.
+export const MUSIC_LOOP_S = 32;
+export const MUSIC_LEAD_S = 1;
 
 // script: {total, vo}; options: {music, file: AudioBuffer | null};
 // assets: {voice: AudioBuffer, bgm: AudioBuffer}.
@@ -22,8 +27,14 @@ export async function mixSoundtrack(script, options, assets, Offline = globalThi
     const music = ctx.createBufferSource();
     music.buffer = assets.bgm;
     music.loop = true;
+    let from = 0;
+    if (assets.bgm.duration >= MUSIC_LEAD_S + MUSIC_LOOP_S) {
+      from = MUSIC_LEAD_S;
+      music.loopStart = MUSIC_LEAD_S;
+      music.loopEnd = MUSIC_LEAD_S + MUSIC_LOOP_S;
+    }
     music.connect(gain);
-    music.start(0);
+    music.start(0, from);
   }
   for (const p of plan.plays) {
     const buffer = p.own ? own : assets.voice;
