@@ -19,7 +19,7 @@ import wave
 RATE = 24000         # [Hz]
 BEAT_S = 1.0         # one arpeggio note per second (60 bpm)
 CHORD_S = 8.0        # each chord lasts two bars
-PEAK = 0.35          # mastered peak (about −9 dBFS), well under the narration
+PEAK = 0.22          # mastered peak (about −13 dBFS), well under the narration
 BITRATE_KBPS = 48
 LEAD_S = 1.0         # music before and after the loop in the file
 

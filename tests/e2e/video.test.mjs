@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 
-import { startHost, launchBrowser, openShell, eventually, exportDir, coreCall, buildDir } from './harness.mjs';
+import { startHost, launchBrowser, openShell, eventually, exportDir, buildDir } from './harness.mjs';
 import { installStandInKit } from './standInKit.mjs';
 
 const SCHEME = {
@@ -61,8 +61,14 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
     loadScheme(s);
   }, SCHEME);
   await installStandInKit(page, { lite: true });
-  const box = await page.evaluate(async () => (await import('./shell/state.js')).hooks.sceneKit.plan().box);
-  const script = coreCall('buildVideoScript', { scheme: SCHEME, clips, box, cta: false });
+  // The script as the page's own core builds it (the dialog's inputs).
+  const script = await page.evaluate(async (clips) => {
+    const { call } = await import('./shell/core.js');
+    const { state, hooks } = await import('./shell/state.js');
+    const s = call('buildVideoScript', { scheme: state.scheme, clips, box: hooks.sceneKit.plan().box, cta: false });
+    s.srt = call('subtitleFile', { script: s });
+    return s;
+  }, clips);
 
   const msg = () => page.textContent('#vMsg');
   await page.click('#bV');
@@ -170,7 +176,7 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
 
   await t.test('the subtitle file is the script\'s, in SRT form', () => {
     const text = fs.readFileSync(srt, 'utf8');
-    assert.equal(text, coreCall('subtitleFile', { script }));
+    assert.equal(text, script.srt);
     const blocks = text.trim().split('\n\n');
     assert.equal(blocks.length, script.subs.length);
     blocks.forEach((b, i) => {
