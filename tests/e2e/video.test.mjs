@@ -77,6 +77,13 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
   await eventually(async () => /时长约/.test(await msg()), { timeout: 30000 });
   assert.equal(await msg(), `时长约 ${Math.round(script.total)} 秒，共 ${script.segs.length} 段。按当前方案自动写配音和字幕。`);
 
+  // A chosen recording that cannot be decoded is refused; taking it away
+  // prepares the narrated script again.
+  await page.setInputFiles('#vf', { name: '录音.mp3', mimeType: 'audio/mpeg', buffer: Buffer.from('这不是声音') });
+  await eventually(async () => (await msg()) === '这个录音文件打不开，换 MP3 或 WAV 试试', { timeout: 30000 });
+  await page.setInputFiles('#vf', []);
+  await eventually(async () => /时长约/.test(await msg()), { timeout: 30000 });
+
   const dir = exportDir(host.home);
   const mp4 = path.join(dir, '小线 三维动画.mp4');
   const srt = path.join(dir, '小线 字幕.txt');

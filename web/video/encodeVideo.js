@@ -28,8 +28,9 @@ export function videoBitrate(scale, bitrate) {
 }
 
 function makeCanvas(w, h) {
-  const c = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(w, h) : Object.assign(document.createElement('canvas'), { width: w, height: h });
-  return c;
+  return typeof OffscreenCanvas === 'function'
+    ? new OffscreenCanvas(w, h)
+    : Object.assign(document.createElement('canvas'), { width: w, height: h });
 }
 
 async function encodeAudio(track, codec, muxer) {
@@ -38,24 +39,58 @@ async function encodeAudio(track, codec, muxer) {
     output: (chunk, meta) => muxer.addAudioChunk(chunk, meta),
     error: (e) => { failure ??= e; },
   });
-  enc.configure({ codec, sampleRate: AUDIO_RATE, numberOfChannels: 2, bitrate: AUDIO_BITRATE });
-  const L = track.getChannelData(0), R = track.getChannelData(1);
-  limit([L, R]);
-  for (let at = 0; at < L.length; at += AUDIO_BLOCK) {
-    const n = Math.min(AUDIO_BLOCK, L.length - at);
-    const planes = new Float32Array(2 * n);
-    planes.set(L.subarray(at, at + n), 0);
-    planes.set(R.subarray(at, at + n), n);
-    const data = new AudioData({
-      format: 'f32-planar', sampleRate: AUDIO_RATE, numberOfFrames: n, numberOfChannels: 2,
-      timestamp: Math.round(at * 1e6 / AUDIO_RATE), data: planes,
-    });
-    enc.encode(data);
-    data.close();
+  try {
+    enc.configure({ codec, sampleRate: AUDIO_RATE, numberOfChannels: 2, bitrate: AUDIO_BITRATE });
+    const L = track.getChannelData(0), R = track.getChannelData(1);
+    limit([L, R]);
+    for (let at = 0; at < L.length; at += AUDIO_BLOCK) {
+      const n = Math.min(AUDIO_BLOCK, L.length - at);
+      const planes = new Float32Array(2 * n);
+      planes.set(L.subarray(at, at + n), 0);
+      planes.set(R.subarray(at, at + n), n);
+      const data = new AudioData({
+        format: 'f32-planar', sampleRate: AUDIO_RATE, numberOfFrames: n, numberOfChannels: 2,
+        timestamp: Math.round(at * 1e6 / AUDIO_RATE), data: planes,
+      });
+      enc.encode(data);
+      data.close();
+    }
+    await enc.flush();
+  } finally {
+    if (enc.state !== 'closed') enc.close();
   }
-  await enc.flush();
-  enc.close();
   if (failure) throw failure;
+}
+
+// Renders, overlays and encodes every frame; false when stopped.
+async function encodeFrames(kit, script, video, ctx, canvas, options, frames, progress, stop, failed) {
+  const { width: W, height: H } = canvas;
+  const timing = options.timing ?? null;
+  const source = kit.rd?.domElement ?? kit.canvas;
+  const started = performance.now();
+  for (let n = 0; n < frames; n++) {
+    if (stop()) return false;
+    if (failed()) throw failed();
+    const t = n / FRAME_RATE;
+    let mark = performance.now();
+    renderFrame(kit, script, t);
+    if (timing) { const now = performance.now(); timing.render += now - mark; mark = now; }
+    ctx.drawImage(source, 0, 0, W, H);
+    if (timing) { const now = performance.now(); timing.readback += now - mark; mark = now; }
+    drawVideoOverlay(ctx, W, H, t, kit, script, options.facts);
+    if (timing) { const now = performance.now(); timing.overlay += now - mark; mark = now; }
+    const frame = new VideoFrame(canvas, { timestamp: Math.round(n * 1e6 / FRAME_RATE), duration: 40000 });
+    video.encode(frame, { keyFrame: n % KEY_FRAME_EVERY === 0 });
+    frame.close();
+    while (video.encodeQueueSize > MAX_QUEUED) await sleep(POLL_MS);
+    if (timing) { timing.encode += performance.now() - mark; timing.frames = n + 1; }
+    if (n % 3 === 0) {
+      const elapsed = performance.now() - started;
+      progress((n + 1) / frames, elapsed / (n + 1) * (frames - n - 1) / 1000, canvas);
+      await sleep(0);
+    }
+  }
+  return true;
 }
 
 // kit: the scene kit (its canvas `rd.domElement` is copied into every frame);
@@ -67,7 +102,6 @@ export async function encodeVideo(kit, script, options, progress = () => {}, sto
   if (!codecs) throw new Error('nocodec');
   const [W, H] = frameSize(options.scale ?? 1, !!script.vert);
   const frames = Math.round(script.total * FRAME_RATE);
-  const timing = options.timing ?? null;
 
   const track = codecs.audio
     ? await mixSoundtrack(script, { music: options.music, file: options.file ?? null }, options.assets ?? {})
@@ -92,37 +126,13 @@ export async function encodeVideo(kit, script, options, progress = () => {}, sto
     codec: codecs.video, width: W, height: H, bitrate: videoBitrate(options.scale ?? 1, options.bitrate),
     framerate: FRAME_RATE, latencyMode: 'quality', avc: { format: 'avc' },
   });
-  if (track) await encodeAudio(track, codecs.audio, muxer);
-
-  const source = kit.rd?.domElement ?? kit.canvas;
-  const started = performance.now();
-  for (let n = 0; n < frames; n++) {
-    if (stop()) {
-      if (video.state !== 'closed') video.close();
-      return null;
-    }
-    if (failure) throw failure;
-    const t = n / FRAME_RATE;
-    let mark = performance.now();
-    renderFrame(kit, script, t);
-    if (timing) { const now = performance.now(); timing.render += now - mark; mark = now; }
-    ctx.drawImage(source, 0, 0, W, H);
-    if (timing) { const now = performance.now(); timing.readback += now - mark; mark = now; }
-    drawVideoOverlay(ctx, W, H, t, kit, script, options.facts);
-    if (timing) { const now = performance.now(); timing.overlay += now - mark; mark = now; }
-    const frame = new VideoFrame(canvas, { timestamp: Math.round(n * 1e6 / FRAME_RATE), duration: 40000 });
-    video.encode(frame, { keyFrame: n % KEY_FRAME_EVERY === 0 });
-    frame.close();
-    while (video.encodeQueueSize > MAX_QUEUED) await sleep(POLL_MS);
-    if (timing) { timing.encode += performance.now() - mark; timing.frames = n + 1; }
-    if (n % 3 === 0) {
-      const elapsed = performance.now() - started;
-      progress((n + 1) / frames, elapsed / (n + 1) * (frames - n - 1) / 1000, canvas);
-      await sleep(0);
-    }
+  try {
+    if (track) await encodeAudio(track, codecs.audio, muxer);
+    if (!(await encodeFrames(kit, script, video, ctx, canvas, options, frames, progress, stop, () => failure))) return null;
+    await video.flush();
+  } finally {
+    if (video.state !== 'closed') video.close();
   }
-  await video.flush();
-  video.close();
   if (failure) throw failure;
   muxer.finalize();
   return { blob: new Blob([target.buffer], { type: 'video/mp4' }), audio: codecs.audio };

@@ -6,12 +6,11 @@
 // room's own walk can take its place.
 #include <vector>
 
-#include "layout/Layout.h"
-#include "scheme/Scheme.h"
+#include "plant/EvaluatePlant.h"
 
 namespace vude::video {
 
-std::vector<int> flowWalkOrder(const scheme::Scheme& s, const layout::Layout& y);
+std::vector<int> flowWalkOrder(const plant::Evaluation& e);
 
 // A group head and the steps naming it as their head, in step order.
 std::vector<int> groupWith(const scheme::Scheme& s, int head);

@@ -217,7 +217,7 @@ std::vector<Segment> buildSegments(const plant::Evaluation& e, const ClipTable& 
   intro.keys = {rockKey, "q_" + flow::numberText(s.tph)};
   segs.push_back(intro);
 
-  const std::vector<int> order = flowWalkOrder(s, e.Y);
+  const std::vector<int> order = flowWalkOrder(e);
   const StepContext c{e, s};
   for (int i : order) {
     if (e.Y.prim && i == 0) continue;

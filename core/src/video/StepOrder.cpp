@@ -4,7 +4,9 @@
 
 namespace vude::video {
 
-std::vector<int> flowWalkOrder(const scheme::Scheme& s, const layout::Layout& y) {
+std::vector<int> flowWalkOrder(const plant::Evaluation& e) {
+  const scheme::Scheme& s = e.S;
+  const layout::Layout& y = e.Y;
   const int n = static_cast<int>(s.steps.size());
   std::vector<bool> seen(n, false);
   std::vector<int> order;
