@@ -133,6 +133,19 @@ TEST(VideoScript, SegmentsWalkTheFlowWithTheirClips) {
   EXPECT_NEAR(v["cuts"][1]["a"].get<double>(), v["segs"][2]["t0"].get<double>() + 1.9, 1e-9);
 }
 
+TEST(VideoScript, TheWalkTakesTheClosedCircuitCrusherFirst) {
+  // The screen sends its top deck on to a sand maker and its undersize back
+  // through the cone: the cone, listed second, is narrated first.
+  Json s = threeProducts();
+  s["steps"][3]["to"] = Json::parse(R"(["k5","P","P","k4"])");
+  s["steps"].push_back(Json::parse(R"({"id":"k5","m":"KLZ-950","to":["P"]})"));
+  const Json v = script(s);
+  std::vector<int> steps;
+  for (const Json& g : v["segs"])
+    if (g["kind"] == "step") steps.push_back(g["i"]);
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 TEST(VideoScript, ProductSizeKeysComeFromTheNameOrTheBounds) {
   vude::flow::Product p;
   p.lo = 3;
