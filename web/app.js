@@ -4,7 +4,7 @@ import { loadCore, call } from './shell/core.js';
 import { store, readDataFile } from './shell/store.js';
 import {
   state, hooks, loadScheme, recompute, undo, isValidScheme, newScheme, setHint, setScene,
-  setSummaryRenderer, writeHeaderInputs, rebuildScene,
+  setSummaryRenderer, writeHeaderInputs, rebuildScene, getScene,
 } from './shell/state.js';
 import { escapeHtml } from './shell/text.js';
 import { renderSummary, productLabel } from './shell/summary.js';
@@ -107,9 +107,12 @@ async function wireVideo() {
     return;
   }
   const video = mod.wireVideoDialog({
-    kit: () => hooks.sceneKit ?? null,
-    // The 3D view sizes itself to its stage again on a resize.
-    restoreView: () => dispatchEvent(new Event('resize')),
+    kit: () => hooks.sceneKit ?? getScene()?.kit ?? null,
+    // The 3D view takes its stage's size again.
+    restoreView: () => {
+      const scene = getScene();
+      if (typeof scene?.resize === 'function') scene.resize(); else dispatchEvent(new Event('resize'));
+    },
   });
   $('bV').addEventListener('click', () => video?.open());
 }

@@ -15,7 +15,7 @@
 //   hooks.moveMode            () → true while the 3D view's move mode is on
 //   hooks.frameStep(id)       frames the camera on a step (3D view)
 //   hooks.stopVideoPreview()  stops the video preview when its dialog closes
-//   hooks.sceneKit            the 3D scene kit once it exists (the video draws its frames with it)
+//   hooks.sceneKit            a scene kit for the video to draw with, ahead of the scene's own `kit`
 // The scene (3D view, or the plan view while there is none) is set with
 // `setScene({ rebuild(evaluation, { reframe }), idleHint })`.
 import { call } from './core.js';
