@@ -7,7 +7,7 @@ WASM    := $(BUILD)/wasm
 JOBS    ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate clean
+.PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate assets clean
 
 all: build
 
@@ -47,6 +47,12 @@ bench: build
 # Deliberate faults, one at a time, against the tests that must catch them.
 mutate: deps
 	node scripts/mutate.mjs
+
+# The narration (web/voice.json, web/voice.mp3) and the music (web/bgm.mp3),
+# made afresh from scripts/assets; the output is committed.
+assets:
+	python3 scripts/assets/make_voice.py web
+	python3 scripts/assets/make_bgm.py web
 
 clean:
 	rm -rf $(BUILD)

@@ -4,7 +4,7 @@ import { loadCore, call } from './shell/core.js';
 import { store, readDataFile } from './shell/store.js';
 import {
   state, hooks, loadScheme, recompute, undo, redo, isValidScheme, newScheme, setHint, setScene,
-  setSummaryRenderer, writeHeaderInputs, rebuildScene,
+  setSummaryRenderer, writeHeaderInputs, rebuildScene, getScene,
 } from './shell/state.js';
 import { escapeHtml } from './shell/text.js';
 import { renderSummary, productLabel } from './shell/summary.js';
@@ -121,6 +121,24 @@ async function wireSchemeLibrary() {
   hooks.renderSchemeLibrary = (name) => library.storeChanged(name);
 }
 
+// The video dialog "生成视频" draws with the 3D scene kit.
+async function wireVideo() {
+  let mod;
+  try { mod = await import('./video/videoDialog.js'); } catch (e) {
+    console.warn('video dialog not loaded:', e.message);
+    return;
+  }
+  const video = mod.wireVideoDialog({
+    kit: () => hooks.sceneKit ?? getScene()?.kit ?? null,
+    // The 3D view takes its stage's size again.
+    restoreView: () => {
+      const scene = getScene();
+      if (typeof scene?.resize === 'function') scene.resize(); else dispatchEvent(new Event('resize'));
+    },
+  });
+  $('bV').addEventListener('click', () => video?.open());
+}
+
 function firstScheme() {
   const draft = store.readDraft();
   if (draft && isValidScheme(draft) && draft.steps.length > 0) return draft;
@@ -144,6 +162,7 @@ async function start() {
   addEventListener('pagehide', () => store.flushOnHide());
   await wirePanels();
   await wireSchemeLibrary();
+  await wireVideo();
 
   // Until the 3D view exists the stage shows the plan.
   const stage = $('stage');

@@ -16,6 +16,7 @@
 //   hooks.frameStep(id)       frames the camera on a step (3D view)
 //   hooks.stopVideoPreview()  stops the video preview when its dialog closes
 //   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
+//   hooks.sceneKit            a scene kit for the video to draw with, ahead of the scene's own `kit`
 // The scene (3D view, or the plan view while there is none) is set with
 // `setScene({ rebuild(evaluation, { reframe }), idleHint })`.
 import { call } from './core.js';
@@ -48,6 +49,7 @@ export const hooks = {
   frameStep: null,
   stopVideoPreview: null,
   openControlRoom: null,
+  sceneKit: null,
 };
 
 const undoStack = createUndoStack();
