@@ -6,7 +6,8 @@
 #include <numbers>
 
 #include "layout/Turn.h"
-#include "video/StepOrder.h"
+#include "control/ControlDiagram.h"
+#include "control/GroupMembers.h"
 #include "video/VideoScript.h"
 
 namespace vude::video {
@@ -123,7 +124,7 @@ void stepKeys(const Scene& sc, const Segment& g, bool firstStep, std::vector<Key
       for (double a : kDefaultAzimuths)
         if (std::abs(a) < 90) cands.push_back(a + shift);
   }
-  const double az = chooseAzimuth(sc, C, el, 1.04 * f, groupWith(e.S, i), cands);
+  const double az = chooseAzimuth(sc, C, el, 1.04 * f, control::withMembers(e.S, i), cands);
   const double sg = std::abs(az) > 90 ? -1 : 1;
   out.push_back({std::min(g.t0 + 1.4, g.t1 - 1.4), {C.x - 2 * sg, C.y + 0.5, C.z}, az - 12 * sg, el + 3, 1.45 * f});
   out.push_back({std::min(g.t0 + 2.4, g.t1 - 0.9), C, az, el, 1.04 * f});

@@ -10,7 +10,8 @@
 #include "flow/NumberText.h"
 #include "flow/SizeRangeLabel.h"
 #include "scheme/StepTitle.h"
-#include "video/StepOrder.h"
+#include "control/ControlDiagram.h"
+#include "control/GroupMembers.h"
 #include "video/VideoScript.h"
 
 namespace vude::video {
@@ -59,7 +60,7 @@ Segment stepSegment(const StepContext& c, int h) {
   const scheme::Scheme& s = c.s;
   const scheme::Step& H = s.steps[h];
   const std::string P = scheme::stepTitle(s, h);
-  const std::vector<int> G = groupWith(s, h);
+  const std::vector<int> G = control::withMembers(s, h);
   int C = 0;
   for (int k : G) C += s.steps[k].n;
   std::vector<int> S;  // sharing the head's outlet belt, outside the group
@@ -217,7 +218,7 @@ std::vector<Segment> buildSegments(const plant::Evaluation& e, const ClipTable& 
   intro.keys = {rockKey, "q_" + flow::numberText(s.tph)};
   segs.push_back(intro);
 
-  const std::vector<int> order = flowWalkOrder(e);
+  const std::vector<int> order = control::diagramOrder(e);
   const StepContext c{e, s};
   for (int i : order) {
     if (e.Y.prim && i == 0) continue;
