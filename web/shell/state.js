@@ -15,6 +15,7 @@
 //   hooks.moveMode            () → true while the 3D view's move mode is on
 //   hooks.frameStep(id)       frames the camera on a step (3D view)
 //   hooks.stopVideoPreview()  stops the video preview when its dialog closes
+//   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
 // The scene (3D view, or the plan view while there is none) is set with
 // `setScene({ rebuild(evaluation, { reframe }), idleHint })`.
 import { call } from './core.js';
@@ -46,6 +47,7 @@ export const hooks = {
   moveMode: null,
   frameStep: null,
   stopVideoPreview: null,
+  openControlRoom: null,
 };
 
 const undoStack = createUndoStack();

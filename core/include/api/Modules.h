@@ -12,4 +12,5 @@ void registerLayoutApi(Registry& r);
 void registerEditApi(Registry& r);
 void registerCardsApi(Registry& r);
 void registerSchemeFileApi(Registry& r);
+void registerControlApi(Registry& r);
 }  // namespace vude::api

@@ -26,6 +26,10 @@ struct Evaluation {
 // them); nothing partial is returned.
 Evaluation evaluatePlant(scheme::Scheme s);
 
+// [kW] installed power of a step: the power of its configuration times its
+// units; 0 for a model the catalog does not know.
+double stepKw(const scheme::Step& st);
+
 // The evaluation record under its short keys; the layout result `Y` holds
 // the stations and the routing side by side. Same scheme, same bytes.
 api::Json toJson(const Evaluation& e);

@@ -19,6 +19,7 @@ const Registry& registry() {
     registerEditApi(t);
     registerCardsApi(t);
     registerSchemeFileApi(t);
+    registerControlApi(t);
     return t;
   }();
   return r;

@@ -8,6 +8,16 @@
 
 namespace vude::plant {
 
+double stepKw(const scheme::Step& st) {
+  const catalog::Record* rec = catalog::lookupModel(st.m);
+  if (!rec) return 0;
+  catalog::StepSetting set;
+  set.css = st.css;
+  set.ch = st.ch.value_or(0);
+  set.po = st.po.value_or(0);
+  return catalog::powerKw(catalog::stepPowerText(*rec, set)) * st.n;
+}
+
 Evaluation evaluatePlant(scheme::Scheme s) {
   Evaluation e;
   e.F = flow::massBalance(s);  // normalises the groups in place first
@@ -16,13 +26,7 @@ Evaluation evaluatePlant(scheme::Scheme s) {
   e.T = steelSchedule(s, e.Y, e.R.B);
   for (const scheme::Step& st : s.steps) {
     e.n += st.n;
-    if (const catalog::Record* rec = catalog::lookupModel(st.m)) {
-      catalog::StepSetting set;
-      set.css = st.css;
-      set.ch = st.ch.value_or(0);
-      set.po = st.po.value_or(0);
-      e.kw += catalog::powerKw(catalog::stepPowerText(*rec, set)) * st.n;
-    }
+    e.kw += stepKw(st);
   }
   for (const belts::BeltSegment& b : e.R.B) e.bkw += b.kw;
   e.S = std::move(s);

@@ -1,0 +1,52 @@
+// Times what the control room dialog does per display frame in headless
+// Chromium against the real host: one sequencer step through the core (which
+// evaluates the scheme again) and one full drawing of the screen, for each
+// ready-made scheme.
+//   node tests/bench/control-room-frame.mjs [runs]
+// Prints medians and 90th percentiles in ms. Target: the two together well
+// under a 16.7 ms frame.
+import { startHost, launchBrowser, openShell } from '../e2e/harness.mjs';
+
+const runs = Number(process.argv[2]) || 60;
+const host = await startHost();
+const browser = await launchBrowser();
+try {
+  const { page } = await openShell(browser, host);
+  const rows = await page.evaluate(async (runs) => {
+    const { call } = await import('/shell/core.js');
+    const { loadScheme, state } = await import('/shell/state.js');
+    const { drawControlScreen } = await import('/control/drawControlScreen.js');
+    const canvas = Object.assign(document.createElement('canvas'), { width: 1920, height: 1080 });
+    const ctx = canvas.getContext('2d');
+    const stat = (xs) => {
+      const s = [...xs].sort((a, b) => a - b);
+      return `${s[Math.floor(s.length / 2)].toFixed(2)} / ${s[Math.floor(s.length * 0.9)].toFixed(2)}`;
+    };
+    const out = [];
+    for (let i = 0; i < call('presetList', {}).length; i++) {
+      loadScheme(call('buildPreset', { i }));
+      const scheme = state.scheme;
+      const numbering = call('numberEquipment', { scheme });
+      let seq = call('stopAll', { scheme }).seq;
+      const advance = [];
+      const draw = [];
+      for (let r = 0; r < runs; r++) {
+        let t = performance.now();
+        const next = call('advance', { scheme, seq, dt: 0.16 });
+        advance.push(performance.now() - t);
+        if (next.seq.run) seq = next.seq;
+        t = performance.now();
+        drawControlScreen(ctx, 1920, 1080, state.evaluation, numbering, (id) => seq.st[id] ?? 'off', r / 60);
+        ctx.getImageData(0, 0, 1, 1);  // wait for the drawing to be done
+        draw.push(performance.now() - t);
+      }
+      out.push(`preset ${i + 1}: ${numbering.N.length} nodes; advance ${stat(advance)} ms; draw ${stat(draw)} ms`);
+    }
+    return out;
+  }, runs);
+  console.log('median / 90th percentile');
+  for (const r of rows) console.log(r);
+} finally {
+  await browser.close();
+  await host.stop();
+}

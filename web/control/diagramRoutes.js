@@ -1,0 +1,86 @@
+// How the control screen draws a belt route between two machine boxes: the
+// polyline, in screen units, chosen from where the two sit in the diagram.
+//
+// A box is { x, y, w } (centre and width; every box is 58 high). A
+// placement is the diagram record { m: band, c: column, low }. `grid` gives
+// `colX(column)` (fractional columns allowed), `bandTop(band)` (screen y of
+// the band's top) and `count(name, key)` which yields 0, 1, 2, ... on
+// successive uses within one drawing, so that parallel runs stack apart.
+
+export const BOX_HALF_HEIGHT = 29;
+
+const UNDER_CLEARANCE = 26;     // below the lower box before the run
+const UNDER_PITCH = 20;         // between stacked runs under a band
+const PORT_PITCH = 16;          // between routes leaving / entering one box
+const GUTTER_INSET = 6;         // off the gutter line when dropping to a later band
+const BAND_RUN_DROP = 8;        // below a band's top for the run into it
+const BAND_RUN_PITCH = 18;
+const OVER_CLEARANCE = 26;      // above the source box for a run over the top
+const OVER_PITCH = 18;
+const TOP_PORT_INSET = 16;      // from the box edge where a run over the top leaves / lands
+
+// Polyline from box S (placement U, step `from`) to box E (placement V, step
+// `to`).
+export function routeBetween(S, U, E, V, from, to, grid) {
+  const sameBand = U.m === V.m;
+  const k = grid.colX(V.c - 0.5);  // the gutter left of the target's column
+  const top = (b) => b.y - BOX_HALF_HEIGHT;
+  const bottom = (b) => b.y + BOX_HALF_HEIGHT;
+  if ((V.low && !U.low) || (sameBand && V.c <= U.c && !U.low) || (U.low && V.low)) {
+    const depth = Math.max(S.y, E.y) + BOX_HALF_HEIGHT + UNDER_CLEARANCE + UNDER_PITCH * grid.count('u', U.m);
+    const sx = S.x + PORT_PITCH * grid.count('x', from);
+    const ex = E.x - PORT_PITCH * grid.count('i', to);
+    return [{ x: sx, y: bottom(S) }, { x: sx, y: depth }, { x: ex, y: depth }, { x: ex, y: bottom(E) }];
+  }
+  if (sameBand && V.c === U.c + 1 && !U.low) {
+    return [{ x: S.x + S.w / 2, y: S.y }, { x: E.x - E.w / 2, y: E.y }];
+  }
+  if (U.low) {
+    const sx = sameBand && V.c > U.c ? S.x + S.w / 2 : S.x - S.w / 2;
+    return [{ x: sx, y: S.y }, { x: k, y: S.y }, { x: k, y: E.y }, { x: E.x - E.w / 2, y: E.y }];
+  }
+  if (V.m > U.m) {
+    const gx = grid.colX(U.c + 0.5) - GUTTER_INSET;
+    const ry = grid.bandTop(V.m) + BAND_RUN_DROP + BAND_RUN_PITCH * grid.count('w', V.m);
+    return [
+      { x: S.x + S.w / 2, y: S.y }, { x: gx, y: S.y }, { x: gx, y: ry },
+      { x: k, y: ry }, { x: k, y: E.y }, { x: E.x - E.w / 2, y: E.y },
+    ];
+  }
+  const sx = S.x + S.w / 2 - TOP_PORT_INSET;
+  const ry = top(S) - OVER_CLEARANCE - OVER_PITCH * grid.count('o', U.m);
+  const ex = E.x - TOP_PORT_INSET;
+  return [{ x: sx, y: top(S) }, { x: sx, y: ry }, { x: ex, y: ry }, { x: ex, y: top(E) }];
+}
+
+// Branch from the head target's row down to a group member below it:
+// along the gutter left of the target's column, then into the member's left
+// edge.
+export function branchTo(head, member, V, grid) {
+  const gx = grid.colX(V.c - 0.5) + 10;
+  return [{ x: gx, y: head.y }, { x: gx, y: member.y }, { x: member.x - member.w / 2, y: member.y }];
+}
+
+// Length of a polyline.
+export function polylineLength(points) {
+  let len = 0;
+  for (let i = 1; i < points.length; i++) len += Math.hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+  return len;
+}
+
+// The point at `fraction` of a polyline's length.
+export function pointAlong(points, fraction) {
+  const total = polylineLength(points);
+  let want = Math.max(0, Math.min(1, fraction)) * total;
+  for (let i = 1; i < points.length; i++) {
+    const a = points[i - 1];
+    const b = points[i];
+    const seg = Math.hypot(b.x - a.x, b.y - a.y);
+    if (want <= seg || i === points.length - 1) {
+      const t = seg > 0 ? Math.min(1, want / seg) : 0;
+      return { x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t };
+    }
+    want -= seg;
+  }
+  return { ...points[0] };
+}
