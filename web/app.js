@@ -3,7 +3,7 @@
 import { loadCore, call } from './shell/core.js';
 import { store, readDataFile } from './shell/store.js';
 import {
-  state, hooks, loadScheme, recompute, undo, isValidScheme, newScheme, setHint, setScene,
+  state, hooks, loadScheme, recompute, undo, redo, isValidScheme, newScheme, setHint, setScene,
   setSummaryRenderer, writeHeaderInputs, rebuildScene,
 } from './shell/state.js';
 import { escapeHtml } from './shell/text.js';
@@ -30,13 +30,24 @@ function typingTarget(el) {
   return !!el && (el.tagName === 'INPUT' || el.tagName === 'SELECT' || el.tagName === 'TEXTAREA' || el.isContentEditable);
 }
 
+// Ctrl+Z (Command+Z) undoes; Ctrl+Y, Ctrl+Shift+Z and Command+Shift+Z redo.
+function historyKey(e) {
+  if (!(e.ctrlKey || e.metaKey) || e.altKey) return null;
+  const key = e.key.toLowerCase();
+  if (key === 'z') return e.shiftKey ? redo : undo;
+  if (key === 'y' && e.ctrlKey && !e.shiftKey) return redo;
+  return null;
+}
+
 function wireUndo() {
   $('vU').addEventListener('click', () => undo());
+  $('vR')?.addEventListener('click', () => redo());
   document.addEventListener('keydown', (e) => {
-    if (!(e.ctrlKey || e.metaKey) || e.key !== 'z' || e.altKey) return;
+    const action = historyKey(e);
+    if (!action) return;
     if (typingTarget(document.activeElement) || anyDialogOpen()) return;
     e.preventDefault();
-    undo();
+    action();
   });
 }
 

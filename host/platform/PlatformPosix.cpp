@@ -27,6 +27,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "api/Product.h"
 #include "platform/Platform.h"
 
@@ -55,6 +57,41 @@ sigset_t quitSignalSet() {
 }
 
 std::string errnoText(int e) { return std::strerror(e); }
+
+// The page is Chinese, whatever the language of the browser's own menus: the
+// window's profile is told never to offer a translation and to prefer
+// Chinese. The preferences file is the browser's own; whatever else it holds
+// stays, and one that does not read as a preferences object is left alone.
+constexpr const char* kPageLanguages = "zh-CN,zh";
+
+void keepTranslationOff(const fs::path& userDataDir) {
+  const fs::path file = userDataDir / "Default" / "Preferences";
+  nlohmann::json prefs = nlohmann::json::object();
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    prefs = nlohmann::json::parse(in, nullptr, false);
+    if (!prefs.is_object()) return;
+  }
+  auto& translate = prefs["translate"];
+  if (!translate.is_object()) translate = nlohmann::json::object();
+  auto& intl = prefs["intl"];
+  if (!intl.is_object()) intl = nlohmann::json::object();
+  if (translate.value("enabled", true) == false && intl.value("accept_languages", "") == kPageLanguages &&
+      intl.value("selected_languages", "") == kPageLanguages)
+    return;
+  translate["enabled"] = false;
+  intl["accept_languages"] = kPageLanguages;
+  intl["selected_languages"] = kPageLanguages;
+  fs::create_directories(file.parent_path(), ec);
+  const fs::path tmp = file.string() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << prefs.dump();
+    if (!out) return;
+  }
+  fs::rename(tmp, file, ec);
+}
 
 fs::path homeFolder() { return fs::path(env("HOME")); }
 
@@ -315,8 +352,21 @@ fs::path documentsFolder() {
 
 bool hasDisplay() { return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty(); }
 
+// A local X display (":N" or ":N.S") whose socket is missing cannot show a
+// dialog; the dialog program would fail as if its Cancel had been pressed
+// and the message would be lost. Other displays are taken as reachable.
+bool displayReachable() {
+  if (!env("WAYLAND_DISPLAY").empty()) return true;
+  const std::string d = env("DISPLAY");
+  if (d.size() < 2 || d[0] != ':') return !d.empty();
+  const std::string n = d.substr(1, d.find('.') == std::string::npos ? std::string::npos : d.find('.') - 1);
+  if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) return true;
+  std::error_code ec;
+  return fs::exists("/tmp/.X11-unix/X" + n, ec);
+}
+
 int msgBox(const std::string& text, unsigned flags) {
-  if (!hasDisplay()) return msgBoxOnStderr(text, flags);
+  if (!hasDisplay() || !displayReachable()) return msgBoxOnStderr(text, flags);
   bool question = (flags & 0x0F) == kMbOkCancel || (flags & 0x0F) == kMbYesNo;
   int yes = (flags & 0x0F) == kMbYesNo ? kIdYes : kIdOk;
   if (fs::path z = findProgram("zenity"); !z.empty()) {
@@ -485,10 +535,12 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o) {
 
   std::error_code ec;
   fs::create_directories(o.userDataDir, ec);
+  keepTranslationOff(o.userDataDir);
   std::vector<std::string> args = {
       "--app=" + o.url,
       "--user-data-dir=" + o.userDataDir.string(),
       "--window-size=" + std::to_string(o.width) + "," + std::to_string(o.height),
+      "--lang=zh-CN",
       "--no-first-run",
       "--no-default-browser-check",
       "--disable-default-apps",

@@ -4,7 +4,10 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, launchBrowser, openShell, eventually } from './harness.mjs';
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { startHost, launchBrowser, openShell, eventually, buildDir } from './harness.mjs';
 
 const OPENING = '全线运行。可以点“一键停车”，再点“一键启动”看先后顺序；点大屏上的设备或皮带，可以试它出故障时谁会跟着停。';
 
@@ -165,5 +168,54 @@ test('the control room dialog', async (t) => {
     assert.equal(await page.$('#dE[open]'), null);
   });
 
+  assert.deepEqual(errors.map(String), []);
+});
+
+// The screen of three ready-made schemes drawn in the browser with its real
+// fonts: names do not run into each other or out of their boxes. The
+// pictures land in build/screens for a look.
+test('the control screen of ready-made schemes 1, 2 and 6 keeps every text clear', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openShell(browser, host, { width: 1440, height: 900 });
+  const out = path.join(buildDir, 'screens');
+  fs.mkdirSync(out, { recursive: true });
+  for (const n of [1, 2, 6]) {
+    const r = await page.evaluate(async (i) => {
+      const { call } = await import('/shell/core.js');
+      const { loadScheme, state } = await import('/shell/state.js');
+      const { drawControlScreen } = await import('/control/drawControlScreen.js');
+      const { allOn } = await import('/control/equipmentStates.js');
+      loadScheme(call('buildPreset', { i }));
+      const canvas = Object.assign(document.createElement('canvas'), { width: 1920, height: 1080 });
+      const ctx = canvas.getContext('2d');
+      const texts = [];
+      const fillText = ctx.fillText.bind(ctx);
+      ctx.fillText = (text, x, y) => {
+        const m = ctx.measureText(text);
+        texts.push({ text, x, y, w: m.width, h: m.actualBoundingBoxAscent + m.actualBoundingBoxDescent, align: ctx.textAlign, color: ctx.fillStyle });
+        fillText(text, x, y);
+      };
+      const numbering = call('numberEquipment', { scheme: state.scheme });
+      const hits = drawControlScreen(ctx, 1920, 1080, state.evaluation, numbering, allOn, 0);
+      return { texts, hits, steps: state.scheme.steps.length, png: canvas.toDataURL('image/png') };
+    }, n - 1);
+    fs.writeFileSync(path.join(out, `control-${n}.png`), Buffer.from(r.png.split(',')[1], 'base64'));
+    const inDiagram = r.texts.filter((x) => x.x < 1160 && x.y > 140 && x.align === 'center');
+    const rect = (x) => ({ x: x.x - x.w / 2, y: x.y - x.h / 2, w: x.w, h: x.h, text: x.text });
+    const over = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    const boxes = r.hits.slice(0, r.steps);
+    const labels = inDiagram.map(rect);
+    for (let a = 0; a < labels.length; a++)
+      for (let b = a + 1; b < labels.length; b++)
+        assert.ok(!over(labels[a], labels[b]), `scheme ${n}: "${labels[a].text}" runs into "${labels[b].text}"`);
+    // Every machine's two lines sit inside its box.
+    for (const box of boxes) {
+      const inside = labels.filter((l) => l.x + l.w / 2 > box.x && l.x + l.w / 2 < box.x + box.w && l.y + l.h / 2 > box.y && l.y + l.h / 2 < box.y + box.h);
+      assert.equal(inside.length, 2, `scheme ${n}: ${box.id} shows its model and its number`);
+      for (const l of inside) assert.ok(l.x >= box.x && l.x + l.w <= box.x + box.w, `scheme ${n}: "${l.text}" leaves its box`);
+    }
+  }
   assert.deepEqual(errors.map(String), []);
 });

@@ -78,6 +78,10 @@ test('the window is a browser in app mode; its end ends the program', async (t) 
   const pidFile = path.join(home, 'browser.pid');
   // Stays until told to end; reports its pid so the test can see it go.
   const browser = fakeProgram(home, 'browser', log, `echo $$ > '${pidFile}'\ntrap 'exit 0' TERM\nwhile :; do sleep 0.1; done`);
+  // A profile the browser wrote before, offering translations.
+  const prefsFile = path.join(home, '.local', 'share', 'KORVANTO Vude', 'wv2', 'Default', 'Preferences');
+  fs.mkdirSync(path.dirname(prefsFile), { recursive: true });
+  fs.writeFileSync(prefsFile, JSON.stringify({ browser: { window_placement: { left: 10 } }, translate: { enabled: true } }));
   const r = run([], { home, env: { DISPLAY: ':97', VUDE_BROWSER: browser } });
   t.after(() => r.kill('SIGKILL'));
   await waitFor(() => fs.existsSync(pidFile) && readLines(log).length > 0, 5000, 'the browser');
@@ -86,6 +90,12 @@ test('the window is a browser in app mode; its end ends the program', async (t) 
   assert.match(app, /^--app=http:\/\/127\.0\.0\.1:\d+\/index\.html$/);
   assert.ok(args.includes('--user-data-dir=' + path.join(home, '.local', 'share', 'KORVANTO Vude', 'wv2')));
   assert.ok(args.includes('--window-size=1440,900'));
+  // The browser's menus speak the page's language, and its profile offers no translation.
+  assert.ok(args.includes('--lang=zh-CN'));
+  const prefs = JSON.parse(fs.readFileSync(prefsFile, 'utf8'));
+  assert.equal(prefs.translate.enabled, false);
+  assert.equal(prefs.intl.accept_languages, 'zh-CN,zh');
+  assert.deepEqual(prefs.browser, { window_placement: { left: 10 } }, 'the rest of the profile stays');
   assert.ok(fs.statSync(path.join(home, '.local', 'share', 'KORVANTO Vude', 'wv2')).isDirectory());
   const port = Number(app.match(/:(\d+)\//)[1]);
   assert.equal((await request({ port }, { path: '/', token: null })).status, 200, 'the page is served');

@@ -200,3 +200,44 @@ test('search, a missing folder and a scheme the catalog cannot evaluate', async 
   const again = await onDisk(home, (x) => x.schemes.c1.t !== 2, 'the entry saved again');
   assert.equal(again.schemes.c1.f, 'fgone');
 });
+
+test('a copy keeps its name across a reload, and copies of copies stay within 40 characters', async (t) => {
+  const home = tempHome();
+  const host = await startHost({ home });
+  const { page, context } = await openPage(browser, host, { width: 1121, height: 800 });
+  t.after(async () => { await context.close(); await host.stop(); });
+  await ready(page);
+  const name = await page.inputValue('#nm');
+  await openLibrary(page);
+  await page.click('#sCopy');
+  assert.equal(await page.inputValue('#nm'), name + ' 副本');
+  // No edit after the copy: the draft must already hold the new name.
+  await onDisk(home, (d) => d.draft?.name === name + ' 副本', 'the copy name in the draft');
+  await page.reload();
+  await ready(page);
+  assert.equal(await page.inputValue('#nm'), name + ' 副本');
+
+  await page.fill('#nm', '甲'.repeat(38));
+  await page.press('#nm', 'Tab');
+  await openLibrary(page);
+  await page.click('#sCopy');
+  await page.click('#sCopy');
+  const copied = await page.inputValue('#nm');
+  assert.equal(copied, '甲'.repeat(37) + ' 副本');
+  await onDisk(home, (d) => Object.values(d.schemes).every((e) => e.s.name.length <= 40) && d.draft?.name === copied, 'names within 40');
+
+  // The in-use mark of its row is one piece on one line, however narrow the dialog.
+  const mark = page.locator('#mine .row.inuse .inU');
+  assert.equal(await mark.textContent(), '（正在用）');
+  const split = await mark.evaluate((m) => {
+    const d = document.getElementById('dS');
+    const widths = [];
+    for (let w = 420; w <= 880; w += 6) {
+      d.style.width = w + 'px';
+      if (m.getClientRects().length !== 1) widths.push(w);
+    }
+    d.style.width = '';
+    return widths;
+  });
+  assert.deepEqual(split, [], 'dialog widths at which the mark breaks');
+});

@@ -2,8 +2,10 @@
 // column layout on wide and narrow windows, and the plan view on the stage.
 import test from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 
-import { startHost, launchBrowser, openShell } from './harness.mjs';
+import { startHost, launchBrowser, openShell, buildDir } from './harness.mjs';
 
 
 test('the page frame', async (t) => {
@@ -138,4 +140,62 @@ test('the page frame', async (t) => {
     }));
     assert.deepEqual(sel, { state: target.id, card: target.id });
   });
+});
+
+test('at 1280 and 1121 px the toolbar keeps one row and no name on the plan covers another', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const shots = path.join(buildDir, 'screens');
+  fs.mkdirSync(shots, { recursive: true });
+  for (const width of [1280, 1121]) {
+    const { page, context } = await openShell(browser, host, { width, height: 800 });
+    const presets = await page.evaluate(async () => (await import('/shell/core.js')).call('presetList', {}).length);
+    for (let i = 0; i < presets; i++) {
+      const found = await page.evaluate(async (k) => {
+        const { call } = await import('/shell/core.js');
+        const { loadScheme, state } = await import('/shell/state.js');
+        const { createPlanView } = await import('/layout/planView.js');
+        const { productLabel } = await import('/shell/summary.js');
+        loadScheme(call('buildPreset', { i: k }));
+        // A plan of the stage's size, whichever view the stage shows.
+        const stage = document.getElementById('stage').getBoundingClientRect();
+        const canvas = Object.assign(document.createElement('canvas'), { id: 'planCheck' });
+        canvas.style.cssText = `position:fixed;left:0;top:0;width:${stage.width}px;height:${stage.height}px;visibility:hidden`;
+        document.body.append(canvas);
+        const plan = createPlanView(canvas, { labelOf: productLabel });
+        plan.rebuild(state.evaluation);
+        const labels = plan.labelsDrawn();
+        canvas.remove();
+        const overlaps = [];
+        for (let a = 0; a < labels.length; a++)
+          for (let b = a + 1; b < labels.length; b++) {
+            const p = labels[a], q = labels[b];
+            if (Math.abs(p.x - q.x) * 2 < p.w + q.w - 0.5 && Math.abs(p.y - q.y) * 2 < p.h + q.h - 0.5) overlaps.push(p.text + ' / ' + q.text);
+          }
+        const tops = [...document.querySelectorAll('#bar button')].filter((b) => b.offsetParent)
+          .map((b) => Math.round(b.getBoundingClientRect().top));
+        return { overlaps, rows: new Set(tops).size, labels: labels.length, room: labels.some((l) => l.text === '电控房') };
+      }, i);
+      assert.deepEqual(found.overlaps, [], `preset ${i + 1} at ${width} px`);
+      assert.equal(found.rows, 1, `toolbar rows, preset ${i + 1} at ${width} px`);
+      assert.ok(found.labels > 4 && found.room, `names drawn, preset ${i + 1} at ${width} px`);
+    }
+    await page.screenshot({ path: path.join(shots, `page-${width}x800.png`) });
+    await context.close();
+  }
+});
+
+test('the page is marked as Chinese not to translate, and the icon is served', async (t) => {
+  const host = await startHost();
+  t.after(() => host.stop());
+  const page = await (await fetch(host.url)).text();
+  assert.match(page, /<html lang="zh-CN" translate="no">/);
+  assert.match(page, /<meta name="google" content="notranslate">/);
+  const icon = await fetch(host.origin + '/favicon.ico');
+  assert.equal(icon.status, 200);
+  assert.equal(icon.headers.get('content-type'), 'image/x-icon');
+  const bytes = Buffer.from(await icon.arrayBuffer());
+  assert.deepEqual([...bytes.subarray(0, 4)], [0, 0, 1, 0], 'an icon file');
+  assert.ok(bytes.readUInt16LE(4) >= 3, 'with several sizes');
 });

@@ -122,6 +122,48 @@ test('first run, the edit cycle and undo', async (t) => {
     assert.notEqual(s.scheme.tph, 520);
   });
 
+  await t.test('redo brings back what undo took, by key or button, until a new edit', async () => {
+    const tph = async () => (await shellState(page)).scheme.tph;
+    const redoEnabled = () => page.evaluate(() => !document.getElementById('vR').disabled);
+    const setTph = async (v) => { await page.fill('#tph', String(v)); await page.press('#tph', 'Tab'); await page.click('#sum'); };
+    await setTph(600);
+    await setTph(700);
+    assert.equal(await redoEnabled(), false);
+    await page.keyboard.press('Control+z');
+    assert.equal(await tph(), 600);
+    assert.equal(await redoEnabled(), true);
+    await page.keyboard.press('Control+Shift+Z');
+    assert.equal(await tph(), 700);
+    assert.equal(await page.textContent('#hint'), '已恢复刚才撤销的一步');
+    await page.keyboard.press('Control+z');
+    await page.keyboard.press('Control+z');
+    assert.notEqual(await tph(), 600);
+    await page.keyboard.press('Control+y');
+    assert.equal(await tph(), 600);
+    await page.keyboard.press('Meta+Shift+Z');
+    assert.equal(await tph(), 700);
+    assert.equal(await redoEnabled(), false, 'nothing more to redo');
+
+    // Same conditions as undo: not while typing, not behind a dialog.
+    await page.keyboard.press('Control+z');
+    await page.click('#nm');
+    await page.keyboard.press('Control+y');
+    assert.equal(await tph(), 600, 'Ctrl+Y in the name field redoes nothing');
+    await page.evaluate(() => { document.getElementById('dS').showModal(); document.activeElement?.blur(); });
+    await page.keyboard.press('Control+y');
+    assert.equal(await tph(), 600, 'nothing is redone behind a dialog');
+    await page.keyboard.press('Escape');
+    await page.click('#vR');
+    assert.equal(await tph(), 700, 'the button beside 撤销');
+
+    // A new edit after undo clears what could have been redone.
+    await page.keyboard.press('Control+z');
+    await setTph(650);
+    assert.equal(await redoEnabled(), false);
+    await page.keyboard.press('Control+y');
+    assert.equal(await tph(), 650);
+  });
+
   await t.test('the automatic unit count sizes the machines to the throughput and says so', async () => {
     await page.fill('#tph', '1500');
     await page.press('#tph', 'Tab');

@@ -293,3 +293,68 @@ test('the merge question fits the pair, and its answers change the flow', async 
   assert.deepEqual(await scheme(), before);
   assert.deepEqual(errors, []);
 });
+
+test('keyboard focus stays on the card control it was on', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openPage(browser, host);
+  await ready(page);
+  const focused = () => page.evaluate(() => {
+    const a = document.activeElement;
+    return { card: a.closest('.card')?.dataset.id ?? null, a: a.dataset.a ?? null, f: a.dataset.f ?? null, j: a.dataset.j ?? null };
+  });
+  const c = await cards(page);
+  const cone = c.find((x) => /^Q|^C|^M/.test(x.m) && x.to.length === 1 && x.n < 5) ?? c[2];
+
+  // "+" twice by Enter, then "−" by Space: each press reaches the re-rendered button.
+  await page.focus(`${card(cone.id)} button[data-a="plus"]`);
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await focused(), { card: cone.id, a: 'plus', f: null, j: null });
+  await page.keyboard.press('Enter');
+  assert.equal((await cards(page)).find((x) => x.id === cone.id).n, cone.n + 2, 'the second Enter works too');
+  await page.focus(`${card(cone.id)} button[data-a="minus"]`);
+  await page.keyboard.press('Space');
+  assert.deepEqual(await focused(), { card: cone.id, a: 'minus', f: null, j: null });
+
+  // "↓" moves the card; the focus moves with it.
+  const first = c[2].id;
+  await page.focus(`${card(first)} button[data-a="down"]`);
+  await page.keyboard.press('Enter');
+  const moved = await focused();
+  assert.equal(moved.card, first);
+  assert.ok(['down', 'up'].includes(moved.a), JSON.stringify(moved));
+
+  // "中间加一个料仓": the outlet now goes to the new bin; the focus stays on that outlet's row.
+  const bin = await page.$eval('#steps button[data-a="bin"]', (b) => ({ card: b.closest('.card').dataset.id, j: b.dataset.j }));
+  const before = (await cards(page)).length;
+  await page.focus(`${card(bin.card)} button[data-a="bin"][data-j="${bin.j}"]`);
+  await page.keyboard.press('Enter');
+  assert.equal((await cards(page)).length, before + 1);
+  assert.deepEqual(await focused(), { card: bin.card, a: null, f: 'to', j: bin.j });
+
+  // "✕": the focus goes to the card that takes its place.
+  const list = await cards(page);
+  await page.focus(`${card(list[3].id)} button[data-a="del"]`);
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await focused(), { card: list[4].id, a: 'del', f: null, j: null });
+  assert.deepEqual(errors, []);
+});
+
+test('a jaw whose whole feed falls through the grizzly says so instead of asking for a connection', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page } = await openPage(browser, host);
+  await ready(page);
+  await page.evaluate(async ([feeder, jaw]) => {
+    const { loadScheme } = await import('/shell/state.js');
+    loadScheme({ name: '小石块', rock: '石灰石', tph: 150, top: 50, steps: [
+      { id: 'f', m: feeder, n: 1, to: ['j'] }, { id: 'j', m: jaw, n: 1, to: ['P'] }] });
+  }, [FEEDER, JAW]);
+  const text = await page.textContent(card('j'));
+  assert.match(text, /来料都比棒条缝细，全从棒条漏下去了，这台破碎机没有料可破/);
+  assert.match(text, /棒条先筛走约 150 吨细料，不进破碎机/);
+  assert.doesNotMatch(text, /没有料进来/);
+  assert.equal(await page.$eval(`${card('j')} .load`, (l) => l.className.includes('bad')), false, 'nothing is wrong with the connection');
+});

@@ -161,3 +161,85 @@ test('on a narrow window "加入" switches to the flow and shows the new card', 
   }, null, { timeout: 3000 });
   assert.deepEqual(errors, []);
 });
+
+test('the library list is one tab stop with the arrow keys inside; its buttons keep the focus', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openPage(browser, host);
+  await ready(page);
+  const active = () => page.evaluate(() => {
+    const a = document.activeElement;
+    return a.id || (a.dataset.g != null ? 'g:' + a.dataset.g : a.dataset.add != null ? 'add:' + a.dataset.add : a.dataset.cat != null ? 'cat' : a.tagName);
+  });
+  assert.equal(await page.getByRole('searchbox', { name: '搜型号' }).count(), 1, 'the search field has a name');
+
+  // From the search field: the chips, then the whole list in one stop, then "加新产品".
+  const chips = await page.locator('#cats button').count();
+  await page.focus('#q');
+  for (let k = 0; k < chips; k++) await page.keyboard.press('Tab');
+  assert.equal(await active(), 'cat');
+  await page.keyboard.press('Tab');
+  const firstGroup = await active();
+  assert.match(firstGroup, /^g:/);
+  await page.keyboard.press('Tab');
+  assert.equal(await active(), 'bN');
+
+  // Inside: Down and Up move; a group opened by Enter keeps the focus, and so does "加入".
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await active(), firstGroup);
+  await page.keyboard.press('ArrowDown');
+  const second = await active();
+  assert.match(second, /^g:/);
+  assert.notEqual(second, firstGroup);
+  await page.keyboard.press('Enter');
+  assert.equal(await active(), second);
+  assert.equal(await page.getAttribute(`#series button[data-g="${second.slice(2)}"]`, 'aria-expanded'), 'true');
+  await page.keyboard.press('ArrowDown');
+  const add = await active();
+  assert.match(add, /^add:/);
+  const n = await page.locator('#steps .card').count();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.locator('#steps .card').count(), n + 2, 'a second Enter adds again');
+  assert.equal(await active(), add);
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('Space');
+  assert.equal(await active(), second, 'a group closed by Space keeps the focus');
+  assert.equal(await page.getAttribute(`#series button[data-g="${second.slice(2)}"]`, 'aria-expanded'), 'false');
+  // Only one button of the list is in the tab order at any time.
+  assert.equal(await page.locator('#series button[tabindex="0"]').count(), 1);
+  assert.deepEqual(errors, []);
+});
+
+test('the product editor refuses bad entries in Chinese', async (t) => {
+  const host = await startHost();
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  const { page, errors } = await openPage(browser, host);
+  await ready(page);
+  await page.click('#bN');
+  const refused = async (text, fieldId) => {
+    await page.click('#nSave');
+    assert.equal(await page.textContent('#nMsg'), text);
+    assert.equal(await page.$eval('#dN', (d) => d.open), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), fieldId);
+    // The browser's own bubble carries the same Chinese text.
+    assert.equal(await page.$eval('#' + fieldId, (f) => f.validationMessage), text);
+  };
+  await refused('请填型号', 'n_m');
+  await page.fill('#n_m', '我的反击破');
+  await refused('请填产量到（吨/时），至少 1', 'n_q1');
+  await page.fill('#n_q1', '300');
+  await page.fill('#n_p', 'abc');
+  await refused('功率要写成数字，比如 160，两台电机写 2×220', 'n_p');
+  await page.fill('#n_p', '2×160');
+  await page.fill('#n_f', '0');
+  await refused('“最大进料（mm）”不能小于 1', 'n_f');
+  await page.fill('#n_f', '400');
+  await page.click('#nSave');
+  await page.waitForFunction(() => !document.getElementById('dN').open);
+  const p = Object.values(await storedProducts(host.home, (x) => Object.values(x).some((r) => r.m === '我的反击破'))).find((r) => r.m === '我的反击破');
+  assert.equal(p.p, '2×160');
+  assert.deepEqual(errors, []);
+});

@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 
 import { normaliseSearch, matchesSearch } from '../../web/catalog/search.js';
 import { describeModel } from '../../web/catalog/describeModel.js';
-import { productFromForm, NAME_TAKEN } from '../../web/catalog/productRecord.js';
+import { productFromForm, NAME_TAKEN, POWER_UNREADABLE } from '../../web/catalog/productRecord.js';
+import { loadSiteCore } from './core.mjs';
 
 test('search ignores case, blanks, dashes and the multiplication sign', () => {
   const cone = { m: 'QMV-560', series: '单缸液压圆锥破碎机' };
@@ -74,13 +75,36 @@ test('name clashes and built-in models', () => {
   const registered = new Set(['QMV-560', '我的圆锥', '我的颚破']);
   const ctx = (editing) => ({ editing, isBuiltIn: (m) => builtIn.has(m), isRegistered: (m) => registered.has(m), kindName });
   const own = { m: '我的圆锥', kind: 'cone', q1: '500' };
-  assert.deepEqual(productFromForm({ ...own, m: 'QMV-560' }, ctx(null)), { error: NAME_TAKEN });
-  assert.deepEqual(productFromForm(own, ctx(null)), { error: NAME_TAKEN });
-  assert.deepEqual(productFromForm({ ...own, m: '我的颚破' }, ctx('我的圆锥')), { error: NAME_TAKEN });
+  assert.deepEqual(productFromForm({ ...own, m: 'QMV-560' }, ctx(null)), { error: NAME_TAKEN, field: 'm' });
+  assert.deepEqual(productFromForm(own, ctx(null)), { error: NAME_TAKEN, field: 'm' });
+  assert.deepEqual(productFromForm({ ...own, m: '我的颚破' }, ctx('我的圆锥')), { error: NAME_TAKEN, field: 'm' });
   assert.equal(productFromForm(own, ctx('我的圆锥')).product.m, '我的圆锥'); // saving itself again
   // A built-in model keeps its data; only the price is stored.
   assert.deepEqual(productFromForm({ m: 'QMV-560', price: '380000', q1: '' }, ctx('QMV-560')),
     { product: { m: 'QMV-560', price: 380000 } });
   assert.deepEqual(productFromForm({ price: '' }, ctx('QMV-560')), { product: { m: 'QMV-560', price: 0 } });
   assert.match(productFromForm({ m: 'X', kind: 'cone', q0: '600', q1: '500' }, ctx(null)).error, /不能大于/);
+});
+
+test('the editor refuses, in Chinese and naming the field, what the record cannot take', async () => {
+  const core = await loadSiteCore();
+  const ctx = { isBuiltIn: () => false, isRegistered: () => false, kindName, powerKw: (p) => core.call('powerKw', { p }) };
+  const cone = { m: '我的圆锥', kind: 'cone', q1: '500' };
+  const cases = [
+    [{ ...cone, m: '  ' }, { error: '请填型号', field: 'm' }],
+    [{ ...cone, q1: '' }, { error: '请填产量到（吨/时），至少 1', field: 'q1' }],
+    [{ ...cone, q1: '0.5' }, { error: '“产量到（吨/时）”不能小于 1', field: 'q1' }],
+    [{ ...cone, q0: '-1' }, { error: '“产量从（吨/时）”不能小于 0', field: 'q0' }],
+    [{ ...cone, f: '?' }, { error: '“最大进料（mm）”要填数字', field: 'f' }],
+    [{ ...cone, kind: 'screen', W: '5' }, { error: '“筛面宽（米）”不能大于 4', field: 'W' }],
+    [{ ...cone, kind: 'screen', l: '2' }, { error: '“筛面长（米）”不能小于 3', field: 'l' }],
+    [{ ...cone, kind: 'screen', k: '5' }, { error: '“筛层”不能大于 4', field: 'k' }],
+    [{ ...cone, p: 'abc' }, { error: POWER_UNREADABLE, field: 'p' }],
+    [{ ...cone, p: '0' }, { error: POWER_UNREADABLE, field: 'p' }],
+  ];
+  for (const [fields, want] of cases) assert.deepEqual(productFromForm(fields, ctx), want, JSON.stringify(fields));
+  // Power texts the catalog reads are kept as written.
+  for (const p of ['160', '2×220', '2×22/2×30']) assert.equal(productFromForm({ ...cone, p }, ctx).product.p, p);
+  // The limits themselves are allowed.
+  assert.ok(productFromForm({ ...cone, kind: 'screen', W: '4', l: '3', k: '1', q0: '0', w: '0' }, ctx).product);
 });

@@ -59,35 +59,47 @@ test('the title bar tells the line state, the power and the output', () => {
   assert.ok(title.texts.some((t) => t.text === ev.S.name + '　集中控制'));
 });
 
-test('hit boxes: every machine, every belt tag and every table row, in canvas pixels', () => {
-  const { ev, numbering } = plantOf(0);
-  const hits = drawControlScreen(recordingContext(), 960, 540, ev, numbering, allOn, 0);
-  const machines = ev.S.steps.length;
-  const belts = ev.Y.B.length;
-  // Drawing order: boxes, tags, then the table rows.
-  assert.deepEqual(hits.slice(0, machines).map((h) => h.id), ev.S.steps.map((_, i) => 'm' + i));
-  const tags = hits.slice(machines, machines + belts);
-  assert.deepEqual(tags.map((h) => h.id).sort(), ev.Y.B.map((_, k) => 'b' + k).sort());
-  for (const t of tags) assert.deepEqual([t.w, t.h], [26, 20], 'a 52 × 40 tag at half scale');
-  const rows = hits.slice(machines + belts);
-  assert.deepEqual(rows.map((h) => h.id), numbering.N.map((n) => n.id));
-  for (const r of rows) {
-    assert.equal(r.x, 1176 / 2);
-    assert.equal(r.w, 720 / 2);
-  }
-  // No two tags share a spot, and no tag sits on a machine box.
-  for (let a = 0; a < tags.length; a++) {
-    for (let b = a + 1; b < tags.length; b++) {
-      const apart = Math.abs(tags[a].x - tags[b].x) >= 26 || Math.abs(tags[a].y - tags[b].y) >= 15;
-      assert.ok(apart, `${tags[a].id} and ${tags[b].id} overlap`);
+// Text extent as the recording context measures it.
+function textBox(t) {
+  const px = parseFloat(/(\d+(\.\d+)?)px/.exec(t.font)[1]);
+  return { x: t.x - (t.text.length * 0.6 * px) / 2, y: t.y - px / 2, w: t.text.length * 0.6 * px, h: px };
+}
+const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+
+for (const i of [0, 1, 5]) {
+  test(`ready-made scheme ${i + 1}: every machine, belt and pile drawn, nothing over anything else`, () => {
+    const { ev, numbering } = plantOf(i);
+    const ctx = recordingContext();
+    const hits = drawControlScreen(ctx, 960, 540, ev, numbering, allOn, 0);
+    const machines = ev.S.steps.length;
+    const belts = ev.Y.B.length;
+    const raw = ev.Y.B.filter((b) => b.i < 0).length;
+    // Drawing order: boxes, tags (every belt but the raw-material one), then the table rows.
+    const boxes = hits.slice(0, machines);
+    const tags = hits.slice(machines, machines + belts - raw);
+    const rows = hits.slice(machines + belts - raw);
+    assert.deepEqual(boxes.map((h) => h.id), ev.S.steps.map((_, k) => 'm' + k));
+    assert.deepEqual(tags.map((h) => h.id).sort(), ev.Y.B.flatMap((b, k) => (b.i < 0 ? [] : ['b' + k])).sort());
+    for (const t of tags) assert.deepEqual([t.w, t.h], [26, 20], 'a 52 × 40 tag at half scale');
+    assert.deepEqual(rows.map((h) => h.id), numbering.N.map((n) => n.id));
+    for (const r of rows) assert.deepEqual([r.x, r.w], [1176 / 2, 720 / 2]);
+    // Machine boxes apart; tags clear of each other (46 × 30 drawn) and of the boxes.
+    for (let a = 0; a < boxes.length; a++)
+      for (let b = a + 1; b < boxes.length; b++) assert.ok(!overlap(boxes[a], boxes[b]), `${boxes[a].id} over ${boxes[b].id}`);
+    const drawn = tags.map((t) => ({ id: t.id, x: t.x + 3, y: t.y + 5, w: 23, h: 15 }));
+    for (let a = 0; a < drawn.length; a++) {
+      for (let b = a + 1; b < drawn.length; b++) assert.ok(!overlap(drawn[a], drawn[b]), `${drawn[a].id} over ${drawn[b].id}`);
+      for (const m of boxes) assert.ok(!overlap(drawn[a], m), `${drawn[a].id} over ${m.id}`);
     }
-    for (const m of hits.slice(0, machines)) {
-      const cx = tags[a].x + tags[a].w / 2;
-      const cy = tags[a].y + tags[a].h / 2;
-      assert.ok(!(cx > m.x && cx < m.x + m.w && cy > m.y && cy < m.y + m.h), `${tags[a].id} on ${m.id}`);
-    }
-  }
-});
+    // Pile names: one per pile, none running into another.
+    const piles = ev.Y.piles.length;
+    const names = ctx.texts.filter((t) => t.color === '#f0cf86');
+    assert.equal(names.length, piles);
+    const nameBoxes = names.map(textBox);
+    for (let a = 0; a < nameBoxes.length; a++)
+      for (let b = a + 1; b < nameBoxes.length; b++) assert.ok(!overlap(nameBoxes[a], nameBoxes[b]), `${names[a].text} over ${names[b].text}`);
+  });
+}
 
 test('load bars turn yellow above 92 % and red and full above 102 %', () => {
   const { ev, numbering } = plantOf(2);

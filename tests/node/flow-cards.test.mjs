@@ -47,7 +47,7 @@ function fixture(overrides = {}) {
 const card = (html, id) => html.split('<article').find((a) => a.includes(`data-id="${id}"`)) ?? '';
 
 test('load status, bar, colours and numeric fallbacks', () => {
-  const status = [[{ q: 50, r: 1.03 }, '不够'], [{ q: 50, r: 0.93 }, '偏紧'], [{ q: 50, r: 0.92 }, '够用'], [{ q: 0, r: 0 }, '没料']];
+  const status = [[{ q: 50, r: 1.03 }, '不够'], [{ q: 50, r: 0.93 }, '偏紧'], [{ q: 50, r: 0.92 }, '够用'], [{ q: 0, r: 0 }, '没料'], [{ q: 50, r: 0, cap: 0 }, '不明']];
   for (const [L, want] of status) assert.equal(loadStatus(L), want);
   assert.equal(loadClass([]), '');
   assert.equal(loadClass([['tight', 'a'], ['bad', 'b']]), 'bad');

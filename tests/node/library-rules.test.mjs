@@ -2,7 +2,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  folderNameRule, rowsOfView, effectiveFolder, foldersByAge, newSchemeId, newFolderId,
+  folderNameRule, rowsOfView, effectiveFolder, foldersByAge, newSchemeId, newFolderId, copyName,
 } from '../../web/shell/SchemeLibrary.js';
 
 const folders = { fa: { n: '客户甲', t: 20 }, fb: { n: '客户乙', t: 10 } };
@@ -42,4 +42,17 @@ test('ids follow the stored pattern', () => {
   assert.match(newSchemeId(1767000000000, () => 0.5), /^c[0-9a-z]+[0-9a-z]{4}$/);
   assert.equal(newSchemeId(36, () => 0), 'c100000');
   assert.equal(newFolderId(36 * 36), 'f100');
+});
+
+test('a copy is named with " 副本" and never passes the 40-character limit', () => {
+  assert.equal(copyName('石灰石线'), '石灰石线 副本');
+  assert.equal(copyName(''), ' 副本');
+  let name = '花岗岩骨料生产线';
+  for (let k = 0; k < 20; k++) {
+    name = copyName(name);
+    assert.ok(name.length <= 40, name);
+    assert.ok(name.endsWith(' 副本'), name);
+  }
+  const long = '甲'.repeat(40);
+  assert.equal(copyName(long), '甲'.repeat(37) + ' 副本');
 });

@@ -60,3 +60,38 @@ test('a click finds the topmost station under it, by its own part for a primary 
   const cases = [[-6, 0, 'f'], [1, 0, 'j'], [3.5, 4.4, 'j'], [30, 1.5, 'c'], [20, 0, null], [-6, 6, null]];
   for (const [x, z, want] of cases) assert.equal(id(x, z), want, `${x}, ${z}`);
 });
+
+test('labels never cover each other or what other labels name; the least important give way', async () => {
+  const { placeLabels } = await import(path.join(siteDir, 'layout/labelPlacement.js'));
+  const box = (x, y, s = 20) => [x - s / 2, x + s / 2, y - s / 2, y + s / 2];
+  const overlap = (a, b) => Math.abs(a.x - b.x) * 2 < a.w + b.w && Math.abs(a.y - b.y) * 2 < a.h + b.h;
+  const rects = (placed) => placed.map(({ label: l, x, y }) => ({ text: l.text, x, y, w: l.w, h: l.h }));
+
+  // Two names of the same spot: the second goes to a side of what it names.
+  const two = rects(placeLabels([
+    { text: 'M6', w: 24, h: 18, prio: 4, box: box(100, 100), owner: 'a' },
+    { text: '电控房', w: 40, h: 15, prio: 3, box: box(100, 100, 30), owner: 'room' },
+  ]));
+  assert.deepEqual(two.map((l) => l.text), ['M6', '电控房']);
+  assert.ok(!overlap(two[0], two[1]), JSON.stringify(two));
+  assert.deepEqual([two[1].x, two[1].y], [100, 100 + 15 + 3 + 7.5], 'below first');
+
+  // A pile's name does not go over another station; it takes a free side.
+  const station = { box: [104, 150, 80, 120], owner: 's1' };
+  const [pile] = rects(placeLabels([{ text: '20–31.5 mm', w: 60, h: 14, prio: 2, box: box(100, 100, 10), owner: 'p', inside: false }],
+    [station], [0, 300, 0, 300]));
+  assert.ok(pile && !overlap(pile, { x: 127, y: 100, w: 46, h: 40 }), JSON.stringify(pile));
+  assert.ok(pile.x < 100, 'to the left, the only free side');
+
+  // No room anywhere: the less important name is left out, a kept one is drawn anyway.
+  const crowd = placeLabels([
+    { text: 'name', w: 30, h: 14, prio: 0, box: box(50, 50), owner: 'x', sides: false },
+    { text: 'M1', w: 24, h: 18, prio: 4, box: box(50, 50), owner: 'x', sides: false },
+    { text: 'M2', w: 24, h: 18, prio: 4, box: box(50, 50), owner: 'y', sides: false, keep: true },
+  ]);
+  assert.deepEqual(crowd.map((p) => p.label.text), ['M1', 'M2']);
+
+  // Labels stay inside the bounds (clear of the toolbar and the hint line).
+  const [edge] = rects(placeLabels([{ text: '0–5 mm', w: 40, h: 14, prio: 2, box: box(150, 290), owner: 'p', inside: false }], [], [0, 300, 40, 280]));
+  assert.ok(edge.y + edge.h / 2 <= 280 && edge.y - edge.h / 2 >= 40, JSON.stringify(edge));
+});

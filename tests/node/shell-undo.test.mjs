@@ -26,3 +26,23 @@ test('however many edits, at most 79 steps back and the oldest states are gone',
   assert.equal(seen.length, 79);
   assert.equal(seen.at(-1), 's120');
 });
+
+test('redo puts back what undo took, in order, until a new edit', () => {
+  const u = createUndoStack();
+  for (const s of ['a', 'b', 'c']) u.push(s);
+  assert.equal(u.canRedo(), false);
+  assert.equal(u.back(), 'b');
+  assert.equal(u.back(), 'a');
+  assert.equal(u.canRedo(), true);
+  assert.equal(u.forward(), 'b');
+  // The edit cycle pushes the state it shows again: that is no new edit.
+  assert.equal(u.push('b'), false);
+  assert.equal(u.canRedo(), true);
+  assert.equal(u.forward(), 'c');
+  assert.equal(u.forward(), null);
+  assert.equal(u.back(), 'b');
+  assert.equal(u.push('x'), true, 'a new edit after undo');
+  assert.equal(u.canRedo(), false);
+  assert.equal(u.forward(), null);
+  assert.equal(u.back(), 'b');
+});

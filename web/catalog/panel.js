@@ -13,6 +13,10 @@ export const NO_MATCH = '没有这个型号，可以点下面“加新产品”�
 
 let category = ''; // '' = every category
 const opened = new Set(); // series group keys the user opened
+// The list is one stop of the Tab key: of its buttons only the current one
+// is in the tab order, and the arrow keys move between them. The current
+// button is remembered by what it names, so it survives a re-render.
+let current = null; // e.g. 'g:QMV|', 'add:QMV-560'
 
 const groupKey = (r) => r.sid + '|' + (r.sid === 'mine' ? r.cat : '');
 const byId = (id) => document.getElementById(id);
@@ -56,10 +60,45 @@ export function refreshLibrary() {
     }
     html += '</div>';
   }
+  const hadFocus = list.contains(document.activeElement);
   list.innerHTML = html;
+  rove(list, hadFocus);
+}
+
+const ITEM = 'button[data-g], button[data-add], button[data-edit]';
+
+function itemName(b) {
+  if (b.dataset.g != null) return 'g:' + b.dataset.g;
+  if (b.dataset.add != null) return 'add:' + b.dataset.add;
+  return 'edit:' + b.dataset.edit;
+}
+
+// Gives the current button (else the first) the list's one tab stop; with
+// `focus` the keyboard focus goes there too, as after a re-render that
+// replaced the focused button.
+function rove(list, focus) {
+  const items = [...list.querySelectorAll(ITEM)];
+  const on = items.find((b) => itemName(b) === current) ?? items[0];
+  for (const b of items) b.tabIndex = b === on ? 0 : -1;
+  if (on && focus) on.focus();
+}
+
+function onListKey(e) {
+  const list = byId('series');
+  const items = [...list.querySelectorAll(ITEM)];
+  const k = items.indexOf(document.activeElement);
+  if (k < 0) return;
+  const to = { ArrowDown: k + 1, ArrowUp: k - 1, Home: 0, End: items.length - 1 }[e.key];
+  if (to == null) return;
+  e.preventDefault();
+  const b = items[Math.max(0, Math.min(items.length - 1, to))];
+  current = itemName(b);
+  rove(list, true);
+  b.scrollIntoView({ block: 'nearest' });
 }
 
 function addModel(m) {
+  const hadFocus = !!byId('series')?.contains(document.activeElement);
   const step = runEdit('addStep', { m });
   const id = step?.id ?? state.scheme.steps.at(-1)?.id;
   state.selected = id ?? null;
@@ -69,6 +108,11 @@ function addModel(m) {
   requestAnimationFrame(() => {
     document.querySelector('#steps .card.sel')?.scrollIntoView({ block: 'nearest', behavior: 'smooth' });
   });
+  // On a narrow window the library gives way to the flow: the keyboard
+  // follows to the new card's model selector.
+  if (hadFocus && byId('series')?.offsetParent === null) {
+    document.querySelector('#steps .card.sel select[data-f="m"]')?.focus();
+  }
 }
 
 // Plugged in once at start by the page shell.
@@ -85,6 +129,13 @@ export function wire() {
     });
   }
   byId('q')?.addEventListener('input', refreshLibrary);
+  byId('series')?.addEventListener('keydown', onListKey);
+  byId('series')?.addEventListener('focusin', (e) => {
+    const b = e.target.closest?.(ITEM);
+    if (!b || itemName(b) === current) return;
+    current = itemName(b);
+    rove(byId('series'), false);
+  });
   byId('series')?.addEventListener('click', (e) => {
     const g = e.target.closest('button[data-g]');
     if (g) {

@@ -4,7 +4,8 @@
 import { state, store, productKey, escapeHtml } from '../shell/state.js';
 import { lookup, isBuiltIn } from './catalogCache.js';
 import { productKinds, kindInfo } from './kinds.js';
-import { productFromForm } from './productRecord.js';
+import { call } from '../shell/core.js';
+import { productFromForm, NUMBER_FIELDS } from './productRecord.js';
 
 export const MSG_BUILT_IN = '样本里的产品这里只改价格，其他参数按样本。';
 export const MSG_OWN = '三维外形按类型画，大小按重量和功率估。';
@@ -13,21 +14,28 @@ export const MSG_NOT_SYNCED = '存到这台电脑了，没能同步';
 
 const SETTING_KINDS = new Set(['jaw', 'cone', 'impact']);
 
+// A number field's attributes from its limits; the checks that give the
+// messages are the record's own, so the browser's bubbles never show.
+const numberAttrs = (name, step = 'any') => {
+  const { min, max } = NUMBER_FIELDS[name];
+  return `type="number" min="${min}"${max != null ? ` max="${max}"` : ''} step="${step}"`;
+};
+
 // [field, label, input attributes, kinds it is shown for (all when absent)]
 const FIELDS = [
   ['m', '型号', 'type="text" required maxlength="40"'],
   ['series', '产品名称', 'type="text" maxlength="30"'],
   ['kind', '三维外形用哪一类', null],
-  ['q0', '产量从（吨/时）', 'type="number" min="0" step="any"'],
-  ['q1', '产量到（吨/时）', 'type="number" min="1" step="any" required'],
-  ['f', '最大进料（mm）', 'type="number" min="1" step="any"'],
-  ['c0', '排料口最小（mm）', 'type="number" min="1" step="any"', SETTING_KINDS],
-  ['c1', '排料口最大（mm）', 'type="number" min="1" step="any"', SETTING_KINDS],
-  ['W', '筛面宽（米）', 'type="number" min="1" max="4" step="any"', new Set(['screen'])],
-  ['l', '筛面长（米）', 'type="number" min="3" max="10" step="any"', new Set(['screen'])],
-  ['k', '筛层', 'type="number" min="1" max="4" step="1"', new Set(['screen'])],
+  ['q0', '产量从（吨/时）', numberAttrs('q0')],
+  ['q1', '产量到（吨/时）', numberAttrs('q1') + ' required'],
+  ['f', '最大进料（mm）', numberAttrs('f')],
+  ['c0', '排料口最小（mm）', numberAttrs('c0'), SETTING_KINDS],
+  ['c1', '排料口最大（mm）', numberAttrs('c1'), SETTING_KINDS],
+  ['W', '筛面宽（米）', numberAttrs('W'), new Set(['screen'])],
+  ['l', '筛面长（米）', numberAttrs('l'), new Set(['screen'])],
+  ['k', '筛层', numberAttrs('k', 1), new Set(['screen'])],
   ['p', '功率（kW，两台电机写 2×220）', 'type="text" maxlength="40"'],
-  ['w', '重量（吨）', 'type="number" min="0" step="any"'],
+  ['w', '重量（吨）', numberAttrs('w')],
 ];
 
 let editing = null; // model name being edited, or null for a new product
@@ -53,6 +61,7 @@ function build() {
   form = body.querySelector('form');
   field('kind').addEventListener('change', applyKind);
   form.addEventListener('submit', (e) => { e.preventDefault(); save(); });
+  form.addEventListener('input', (e) => e.target.setCustomValidity?.(''));
   form.querySelector('#nDel').addEventListener('click', remove);
   form.querySelector('#nRestore').addEventListener('click', restore);
 }
@@ -107,9 +116,14 @@ export function openProductEditor(model) {
   if (!builtIn) field('m').focus();
 }
 
+// A number field the browser cannot read reports an empty value; it is
+// handed on as unreadable so that the check refuses it.
 function values() {
   const v = {};
-  for (const [name] of FIELDS) v[name] = field(name).disabled ? '' : field(name).value;
+  for (const [name] of FIELDS) {
+    const f = field(name);
+    v[name] = f.disabled ? '' : f.validity?.badInput ? '?' : f.value;
+  }
   v.price = field('price').value;
   return v;
 }
@@ -123,15 +137,31 @@ function put(id, record) {
   try { return store.putRecord('products', id, record) !== false; } catch (e) { console.error('products', e); return false; }
 }
 
+function powerKw(p) {
+  try { return call('powerKw', { p }); } catch { return 0; }
+}
+
+// A refused entry: the message on the status line and beside the field,
+// and the field focused.
+function refuse(name, text) {
+  msg(text);
+  const f = name ? field(name) : null;
+  if (!f) return;
+  f.setCustomValidity(text);
+  f.reportValidity();
+  f.focus();
+}
+
 function save() {
-  if (!form.reportValidity()) return;
+  for (const el of form.elements) el.setCustomValidity?.('');
   const result = productFromForm(values(), {
     editing,
     isBuiltIn,
     isRegistered: (m) => lookup(m) !== null,
     kindName: (kind) => kindInfo(kind)?.name ?? null,
+    powerKw,
   });
-  if (result.error) { msg(result.error); return; }
+  if (result.error) { refuse(result.field, result.error); return; }
   if (!put(productKey(result.product.m), result.product)) { msg(MSG_NOT_SYNCED); return; }
   close();
 }

@@ -3,6 +3,35 @@
 // names of the kinds.
 
 export const NAME_TAKEN = '这个型号已经有了，换一个名字';
+export const POWER_UNREADABLE = '功率要写成数字，比如 160，两台电机写 2×220';
+
+// The numeric fields of the form: label and allowed range. The form shows
+// the same limits on its spinners; these checks give the messages.
+export const NUMBER_FIELDS = {
+  q0: { label: '产量从（吨/时）', min: 0 },
+  q1: { label: '产量到（吨/时）', min: 1 },
+  f: { label: '最大进料（mm）', min: 1 },
+  c0: { label: '排料口最小（mm）', min: 1 },
+  c1: { label: '排料口最大（mm）', min: 1 },
+  W: { label: '筛面宽（米）', min: 1, max: 4 },
+  l: { label: '筛面长（米）', min: 3, max: 10 },
+  k: { label: '筛层', min: 1, max: 4 },
+  w: { label: '重量（吨）', min: 0 },
+};
+
+// The first field whose entry is out of its range, as { error, field }, or null.
+// A field that is absent (empty, or left out for the chosen kind) passes.
+function numberProblem(fields) {
+  for (const [name, { label, min, max }] of Object.entries(NUMBER_FIELDS)) {
+    const text = String(fields[name] ?? '').trim();
+    if (!text) continue;
+    const v = Number(text);
+    if (!Number.isFinite(v)) return { error: `“${label}”要填数字`, field: name };
+    if (v < min) return { error: `“${label}”不能小于 ${min}`, field: name };
+    if (max != null && v > max) return { error: `“${label}”不能大于 ${max}`, field: name };
+  }
+  return null;
+}
 
 // An empty or unreadable field counts as absent.
 function num(v) {
@@ -13,27 +42,33 @@ function num(v) {
 
 // fields: the form's values by field name without the "n_" prefix (m, series,
 // kind, q0, q1, f, c0, c1, W, l, k, p, w, price), as texts.
+// A field that is not a number (the browser's number field hands over its
+// text as it is when it cannot read it) is refused, not taken as empty.
 // editing: the model being edited or null; isBuiltIn(name), isRegistered(name);
-// kindName(kind): the kind's display name, null for a kind a product cannot have.
-// Answers { product } or { error }.
-export function productFromForm(fields, { editing = null, isBuiltIn, isRegistered, kindName }) {
+// kindName(kind): the kind's display name, null for a kind a product cannot have;
+// powerKw(text): kW per unit of a power text (0 when it does not read as one).
+// Answers { product } or { error, field } (field: the form field at fault).
+export function productFromForm(fields, { editing = null, isBuiltIn, isRegistered, kindName, powerKw }) {
   const price = num(fields.price) ?? 0;
   if (editing && isBuiltIn(editing)) return { product: { m: editing, price } };
 
   const m = String(fields.m ?? '').trim();
-  if (!m) return { error: '请填型号' };
-  if (isBuiltIn(m) || (m !== editing && isRegistered(m))) return { error: NAME_TAKEN };
+  if (!m) return { error: '请填型号', field: 'm' };
+  if (isBuiltIn(m) || (m !== editing && isRegistered(m))) return { error: NAME_TAKEN, field: 'm' };
 
   const kind = kindName(fields.kind) ? fields.kind : 'cone';
+  if (!String(fields.q1 ?? '').trim()) return { error: '请填产量到（吨/时），至少 1', field: 'q1' };
+  const wrong = numberProblem(fields);
+  if (wrong) return wrong;
   const high = num(fields.q1);
-  if (high == null || high < 1) return { error: '请填产量到（吨/时），至少 1' };
   const low = num(fields.q0) ?? Math.round(0.6 * high);
-  if (low > high) return { error: '“产量从”不能大于“产量到”' };
+  if (low > high) return { error: '“产量从”不能大于“产量到”', field: 'q0' };
+  const power = String(fields.p ?? '').trim();
+  if (power && powerKw && !(powerKw(power) > 0)) return { error: POWER_UNREADABLE, field: 'p' };
 
   const p = { m, series: String(fields.series ?? '').trim() || kindName(kind), kind, q: [low, high] };
   const f = num(fields.f);
   if (f != null) p.f = f;
-  const power = String(fields.p ?? '').trim();
   if (power) p.p = power;
   const w = num(fields.w);
   if (w != null) p.w = w;

@@ -6,7 +6,7 @@
 // sequencer state lives only as long as the dialog does. Every sequencer
 // step is a call of the core, which answers the new state and its message.
 import { call } from '../shell/core.js';
-import { state, hooks, recompute, escapeHtml } from '../shell/state.js';
+import { state, hooks, recompute, escapeHtml, notify, refreshHint, EVAL_FAILED } from '../shell/state.js';
 import { drawControlScreen } from './drawControlScreen.js';
 import { stateIn } from './equipmentStates.js';
 import { CORRIDOR_SIDES, corridorsAllOn } from './corridorSides.js';
@@ -53,7 +53,7 @@ function fillOrder() {
     return `<tr data-id="${escapeHtml(n.id)}"><td class="num">${n.ord}</td><td><b>${escapeHtml(n.no)}</b></td><td>${escapeHtml(n.name)}</td>`
       + `<td>${escapeHtml(what)}</td><td class="num">${kw(n.kw) ? kw(n.kw) + ' kW' : '—'}</td><td class="num">${n.gap} 秒</td></tr>`;
   });
-  $('eO').innerHTML = '<thead><tr><th>顺序</th><th>编号</th><th>设备</th><th>参数</th><th>功率</th><th>间隔</th></tr></thead>'
+  $('eO').innerHTML = '<thead><tr><th class="num">顺序</th><th>编号</th><th>设备</th><th>参数</th><th class="num">功率</th><th class="num">间隔</th></tr></thead>'
     + `<tbody>${rows.join('')}</tbody>`;
 }
 
@@ -65,7 +65,7 @@ function fillBelts() {
       + `<td class="num">${escapeHtml(b.w)} mm</td><td class="num">${escapeHtml(b.L)} 米</td><td class="num">${kw(b.kw)} kW</td>`
       + `<td><select data-key="${escapeHtml(b.key)}" aria-label="${escapeHtml(b.id)} 皮带走廊">${options}</select></td></tr>`;
   });
-  $('eB').innerHTML = '<thead><tr><th>编号</th><th>用途</th><th>从哪到哪</th><th>带宽</th><th>长度</th><th>功率</th><th>走廊</th></tr></thead>'
+  $('eB').innerHTML = '<thead><tr><th>编号</th><th>用途</th><th>从哪到哪</th><th class="num">带宽</th><th class="num">长度</th><th class="num">功率</th><th>走廊</th></tr></thead>'
     + `<tbody>${rows.join('')}</tbody>`;
 }
 
@@ -156,6 +156,8 @@ export function openControlRoom() {
     numbering = call('numberEquipment', { scheme: state.scheme });
   } catch (e) {
     console.error('numberEquipment', e);
+    notify(EVAL_FAILED);
+    refreshHint();
     return;
   }
   const st = {};
@@ -172,6 +174,7 @@ export function openControlRoom() {
   fillBelts();
   say(OPENING_MESSAGE);
   if (!d.open) d.showModal();
+  d.scrollTop = 0;
   b.scrollTop = 0;
   const gen = ++generation;
   requestAnimationFrame((t) => frame(t, gen));

@@ -79,6 +79,8 @@ function strokeLine(ctx, points, state, time) {
   ctx.beginPath();
   ctx.moveTo(points[0].x, points[0].y);
   for (let i = 1; i < points.length; i++) ctx.lineTo(points[i].x, points[i].y);
+  ctx.lineCap = 'round';
+  ctx.lineJoin = 'round';
   ctx.setLineDash([]);
   ctx.strokeStyle = UNDER_STROKE.color;
   ctx.lineWidth = UNDER_STROKE.width;

@@ -17,8 +17,10 @@ export function maxUnits(kind) {
   return isScreenKind(kind) || kind === 'washer' ? MAX_UNITS_SCREEN : MAX_UNITS;
 }
 
-// Status word of a load record.
+// Status word of a load record. A machine without a rated capacity has no
+// ratio to judge: its word says so rather than "够用".
 export function loadStatus(L) {
+  if (L.q > 0 && L.cap === 0) return '不明';
   if (L.r > 1.02) return '不够';
   if (L.r > 0.92) return '偏紧';
   if (L.q > 0) return '够用';

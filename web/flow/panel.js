@@ -234,6 +234,24 @@ function move(S, i, k) {
   notify(msg);
 }
 
+// A tool button lives in a card section that the edit re-renders, so the
+// focused button is replaced. The keyboard focus goes to its counterpart in
+// the new markup: the same button of the same card (of the card now in that
+// place after a removal), else a neighbouring control of that card.
+function focusCounterpart({ id, a, j, i }) {
+  const el = list();
+  if (!el || (document.activeElement && document.activeElement !== document.body && el.contains(document.activeElement))) return;
+  const cards = [...el.querySelectorAll('.card')];
+  const card = cards.find((c) => c.dataset.id === id) ?? cards[Math.min(i, cards.length - 1)];
+  if (!card) return;
+  const same = `button[data-a="${a}"]` + (j != null ? `[data-j="${j}"]` : '');
+  const near = { up: 'button[data-a="down"]', down: 'button[data-a="up"]', bin: `select[data-f="to"][data-j="${j}"]` }[a];
+  for (const sel of [same, near, 'button[data-a], select, input']) {
+    const c = sel && [...card.querySelectorAll(sel)].find((x) => !x.disabled);
+    if (c) { c.focus(); return; }
+  }
+}
+
 function onClick(e) {
   const t = e.target;
   const card = t.closest('.card');
@@ -253,6 +271,8 @@ function onClick(e) {
   const rec = lookup(S.m);
   let select = S;
   let scroll = false;
+  const focused = document.activeElement === btn
+    ? { id: S.id, a: btn.dataset.a, j: btn.dataset.j ?? null, i } : null;
   switch (btn.dataset.a) {
     case 'up': move(S, i, i - 1); break;
     case 'down': move(S, i, i + 1); break;
@@ -282,6 +302,7 @@ function onClick(e) {
   }
   singleUnits();
   finish(select);
+  if (focused) focusCounterpart(focused);
   if (scroll) scrollSelectedIntoView();
 }
 

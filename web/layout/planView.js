@@ -1,10 +1,20 @@
 // The plant seen from above, drawn from the layout result: stations, belts by
 // role, stockpiles, the raw-material spot and the control room. It is what the
 // stage shows while there is no 3D view.
+import { placeLabels } from './labelPlacement.js';
 
 export const ROOM_SIZE_M = [13, 10];   // control-room footprint, unturned [x, z]
 export const BELT_COLOURS = { main: '#3f6fb5', ret: '#e07b1a', out: '#2f9e57' };
 const BELT_NAMES = { main: '主皮带', ret: '回笼皮带', out: '成品皮带' };
+const BELT_SHORT_NAMES = { main: '主', ret: '回笼', out: '成品' };
+// Below this stage width the legend is drawn small, on a line of its own
+// above the hint line, which would otherwise run into it.
+const FULL_LEGEND_PX = 700;
+const TOOLBAR_BAND_PX = 46;   // labels keep clear of the toolbar ...
+const HINT_BAND_PX = 44;      // ... and of the hint line and the legend
+const COMPACT_LEGEND_BAND_PX = 68;
+// Which names give way first when there is no room for all.
+const PRIO = { tag: 4, room: 3, pile: 2, raw: 1, model: 0 };
 const KIND_FILL = {
   feeder: '#8d99a6', jaw: '#c8102e', cone: '#d9561c', impact: '#b7412f', vsi: '#c77a12', hpgr: '#7a4a9e',
   screen: '#1f7a8c', washer: '#2b6cb0', mbin: '#6b7b3a', mobile: '#a33a5c', mscreen: '#1f7a8c',
@@ -79,6 +89,7 @@ export function stationAt(stations, x, z) {
 // `onPick(step id)` is called when a station is clicked.
 export function createPlanView(canvas, { selected = () => null, labelOf, onPick = null } = {}) {
   let last = null;
+  let lastLabels = [];
   let toPlan = null; // canvas CSS pixel → plan metres, for the last drawing
   let toScreen = null; // the reverse
 
@@ -101,11 +112,14 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
     ctx.fillRect(0, 0, w, h);
     const m = last;
     toPlan = null;
+    lastLabels = [];
     if (!m?.extent) return;
 
-    // Leave room for the toolbar at the top and the hint line at the bottom.
+    // Leave room for the toolbar at the top and the hint line (and a compact
+    // legend) at the bottom.
+    const compact = w < FULL_LEGEND_PX;
     const top = 56;
-    const bottom = 46;
+    const bottom = compact ? COMPACT_LEGEND_BAND_PX + 4 : 46;
     const [x0, x1, z0, z1] = m.extent;
     const scale = Math.min((w - 2 * MARGIN_PX) / Math.max(x1 - x0, 1), (h - top - bottom) / Math.max(z1 - z0, 1));
     const ox = (w - (x1 - x0) * scale) / 2 - x0 * scale;
@@ -114,8 +128,14 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
     const Z = (z) => oz + z * scale;
     toPlan = (px, pz) => [(px - ox) / scale, (pz - oz) / scale];
     toScreen = (x, z) => [X(x), Z(z)];
+    const px = (r) => [X(r[0]), X(r[1]), Z(r[2]), Z(r[3])];
 
     drawGrid(ctx, w, h, X, Z, scale, m.extent, muted);
+
+    // Every name is collected here and placed at the end, so none covers another.
+    const labels = [];
+    const obstacles = [];
+    const textWidth = (s, size) => { ctx.font = labelFont(size); return ctx.measureText(s).width; };
 
     if (m.room) {
       const [a, b, c, d] = m.room;
@@ -124,51 +144,68 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
       ctx.lineWidth = 1;
       ctx.fillRect(X(a), Z(c), (b - a) * scale, (d - c) * scale);
       ctx.strokeRect(X(a) + .5, Z(c) + .5, (b - a) * scale - 1, (d - c) * scale - 1);
-      label(ctx, '电控房', X((a + b) / 2), Z((c + d) / 2), '#fff', 12);
+      obstacles.push({ box: px(m.room), owner: 'room' });
+      const rw = textWidth('电控房', 12) + 4;
+      labels.push({ text: '电控房', w: rw, h: 15, size: 12, prio: PRIO.room, box: px(m.room), owner: 'room', colour: '#fff',
+        onBox: true, inside: rw <= (b - a) * scale - 4 });
     }
 
-    // Names that go under a small pile are drawn last, so stations and belts
-    // drawn later do not cover them.
-    const outside = [];
-    for (const p of m.piles) {
+    m.piles.forEach((p, k) => {
+      const r = Math.max(p.r * scale, 3);
       ctx.beginPath();
-      ctx.arc(X(p.x), Z(p.z), Math.max(p.r * scale, 3), 0, Math.PI * 2);
+      ctx.arc(X(p.x), Z(p.z), r, 0, Math.PI * 2);
       ctx.fillStyle = 'rgba(168, 150, 120, .55)';
       ctx.fill();
       ctx.strokeStyle = 'rgba(120, 100, 72, .9)';
       ctx.stroke();
-      // The product's name inside its pile, or under it when the pile is small.
-      if (p.label) {
-        if (fits(ctx, p.label, 2 * p.r * scale - 6, 11)) label(ctx, p.label, X(p.x), Z(p.z), text, 11);
-        else outside.push([p.label, X(p.x), Z(p.z) + Math.max(p.r * scale, 3) + 9]);
-      }
-    }
+      // The product's name inside its pile, or beside it when the pile is small.
+      if (!p.label) return;
+      const tw = textWidth(p.label, 11);
+      labels.push({
+        text: p.label, w: tw + 4, h: 14, size: 11, prio: PRIO.pile, owner: 'pile' + k, colour: text,
+        box: [X(p.x) - r, X(p.x) + r, Z(p.z) - r, Z(p.z) + r], inside: tw <= 2 * r - 6,
+      });
+    });
     if (m.raw) {
+      const r = Math.max(4 * scale, 4);
       ctx.beginPath();
-      ctx.arc(X(m.raw.x), Z(m.raw.z), Math.max(4 * scale, 4), 0, Math.PI * 2);
+      ctx.arc(X(m.raw.x), Z(m.raw.z), r, 0, Math.PI * 2);
       ctx.setLineDash([4, 3]);
       ctx.strokeStyle = muted;
       ctx.stroke();
       ctx.setLineDash([]);
-      label(ctx, '原料', X(m.raw.x), Z(m.raw.z), muted, 11);
+      labels.push({ text: '原料', w: textWidth('原料', 11) + 4, h: 14, size: 11, prio: PRIO.raw, owner: 'raw', colour: muted,
+        box: [X(m.raw.x) - r, X(m.raw.x) + r, Z(m.raw.z) - r, Z(m.raw.z) + r], inside: 2 * r > 30 });
     }
 
     const sel = selected();
     for (const s of m.stations) {
       const [a, b, c, d] = s.rect;
-      const px = X(a), pz = Z(c), pw = (b - a) * scale, ph = (d - c) * scale;
+      const sx = X(a), sz = Z(c), sw = (b - a) * scale, sh = (d - c) * scale;
       const fill = KIND_FILL[s.kind] ?? '#7b8794';
       if (!s.primary) {
         ctx.fillStyle = panel;
-        ctx.fillRect(px, pz, pw, ph);
+        ctx.fillRect(sx, sz, sw, sh);
         ctx.fillStyle = fill + '30';
-        ctx.fillRect(px, pz, pw, ph);
+        ctx.fillRect(sx, sz, sw, sh);
       }
       ctx.strokeStyle = fill;
       ctx.lineWidth = s.id && s.id === sel ? 3 : 1.5;
       ctx.setLineDash(s.primary ? [5, 3] : []);
-      ctx.strokeRect(px, pz, pw, ph);
+      ctx.strokeRect(sx, sz, sw, sh);
       ctx.setLineDash([]);
+
+      const own = px(s.own);
+      const owner = 's' + s.i;
+      obstacles.push({ box: own, owner });
+      const tall = own[3] - own[2] > 44;
+      ctx.font = TAG_FONT;
+      labels.push({ text: s.tag, w: ctx.measureText(s.tag).width + 10, h: 18, prio: PRIO.tag, box: own, owner,
+        dy: tall ? -9 : 0, keep: true, colour: fill, tag: true });
+      const name = s.n > 1 ? `${s.m} ×${s.n}` : s.m;
+      const nw = textWidth(name, 11);
+      if (tall && nw <= own[1] - own[0] - 8)
+        labels.push({ text: name, w: nw + 4, h: 14, size: 11, prio: PRIO.model, box: own, owner, dy: 11, sides: false, colour: text });
     }
 
     ctx.lineCap = 'round';
@@ -186,30 +223,17 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
       ctx.fill();
     }
 
-    // Tags never cover each other: a tag that would is moved down a line.
-    const placed = [];
-    for (const s of m.stations) {
-      const [a, b, c, d] = s.own;
-      const cx = X((a + b) / 2);
-      const tall = (d - c) * scale > 44;
-      let cz = Z((c + d) / 2) - (tall ? 9 : 0);
-      while (placed.some((q) => Math.abs(q.x - cx) < 30 && Math.abs(q.z - cz) < 19)) cz += 20;
-      placed.push({ x: cx, z: cz });
-      tag(ctx, s.tag, cx, cz, KIND_FILL[s.kind] ?? '#7b8794');
-      const name = s.n > 1 ? `${s.m} ×${s.n}` : s.m;
-      if (tall && fits(ctx, name, (b - a) * scale - 8, 11)) label(ctx, name, cx, cz + 20, text, 11);
+    const bounds = [4, w - 4, TOOLBAR_BAND_PX, h - (compact ? COMPACT_LEGEND_BAND_PX : HINT_BAND_PX)];
+    lastLabels = placeLabels(labels, obstacles, bounds);
+    for (const { label: l, x, y } of lastLabels) {
+      if (l.tag) { tag(ctx, l.text, x, y, l.colour); continue; }
+      // A halo keeps a name readable over belts and grid; the room's name on
+      // its roof needs none, and beside it is drawn like any other.
+      const onRoof = l.onBox && y > l.box[2] && y < l.box[3];
+      if (!onRoof) halo(ctx, l.text, x, y, l.size, bg);
+      label(ctx, l.text, x, y, l.onBox && !onRoof ? text : l.colour, l.size);
     }
-    for (const [t, x, y] of outside) {
-      ctx.font = labelFont(11);
-      ctx.textAlign = 'center';
-      ctx.textBaseline = 'middle';
-      ctx.lineWidth = 3;
-      ctx.lineJoin = 'round';
-      ctx.strokeStyle = bg;
-      ctx.strokeText(t, x, y);
-      label(ctx, t, x, y, text, 11);
-    }
-    if (w >= 640) drawLegend(ctx, w, h, panel, text, scale);
+    drawLegend(ctx, w, h, panel, text, scale, compact);
   }
 
   function rebuild(ev) {
@@ -241,14 +265,23 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
   // Where plan point (x, z) is on the canvas, in CSS pixels (null before a drawing).
   const screenOf = (x, z) => (toScreen ? toScreen(x, z) : null);
 
-  return { rebuild, draw, screenOf, model: () => last, idleHint: '平面布置图：设备、皮带和料堆按比例画出' };
+  // The names as drawn last: [{ text, x, y, w, h }] in CSS pixels.
+  const labelsDrawn = () => lastLabels.map(({ label: l, x, y }) => ({ text: l.text, x, y, w: l.w, h: l.h }));
+
+  return { rebuild, draw, screenOf, model: () => last, labelsDrawn, idleHint: '平面布置图：设备、皮带和料堆按比例画出' };
 }
 
 const labelFont = (size) => `${size}px "PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", sans-serif`;
+const TAG_FONT = '600 12px "Segoe UI", "Noto Sans CJK SC", sans-serif';
 
-function fits(ctx, t, width, size) {
+function halo(ctx, t, x, y, size, colour) {
   ctx.font = labelFont(size);
-  return ctx.measureText(t).width <= width;
+  ctx.textAlign = 'center';
+  ctx.textBaseline = 'middle';
+  ctx.lineWidth = 3;
+  ctx.lineJoin = 'round';
+  ctx.strokeStyle = colour;
+  ctx.strokeText(t, x, y);
 }
 
 function label(ctx, t, x, y, colour, size) {
@@ -260,7 +293,7 @@ function label(ctx, t, x, y, colour, size) {
 }
 
 function tag(ctx, t, x, y, colour) {
-  ctx.font = '600 12px "Segoe UI", "Noto Sans CJK SC", sans-serif';
+  ctx.font = TAG_FONT;
   const tw = ctx.measureText(t).width + 10;
   ctx.fillStyle = colour;
   roundRect(ctx, x - tw / 2, y - 9, tw, 18, 4);
@@ -297,17 +330,28 @@ function drawGrid(ctx, w, h, X, Z, scale, ext, colour) {
   ctx.globalAlpha = 1;
 }
 
-function drawLegend(ctx, w, h, panel, text, scale) {
-  const items = Object.entries(BELT_NAMES);
+// The belt colours and a scale bar, bottom right: on a wide stage in one
+// row beside the hint line, on a narrow one smaller and above it.
+function drawLegend(ctx, w, h, panel, text, scale, compact) {
+  const names = compact ? BELT_SHORT_NAMES : BELT_NAMES;
+  const items = Object.entries(names);
+  const size = compact ? 11 : 12;
+  const swatch = compact ? 10 : 16;
   const x = w - 12;
-  let y = h - 14;
-  ctx.font = '12px "PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", sans-serif';
+  const y = compact ? h - COMPACT_LEGEND_BAND_PX + 12 : h - 14;
+  ctx.font = labelFont(size);
   ctx.textBaseline = 'middle';
-  const widths = items.map(([, n]) => ctx.measureText(n).width + 30);
-  const totalW = widths.reduce((s, v) => s + v, 0) + 130;
+  const widths = items.map(([, n]) => ctx.measureText(n).width + swatch + (compact ? 10 : 14));
+  // Scale bar of a round length between about 30 and 80 pixels.
+  let metres = 5;
+  for (const c of [5, 10, 20, 50, 100, 200, 500]) { metres = c; if (c * scale >= 30) break; }
+  const len = metres * scale;
+  const barW = len + 14 + ctx.measureText(metres + ' 米').width;
+  const totalW = widths.reduce((s, v) => s + v, 0) + barW + 4;
+  const boxH = compact ? 22 : 26;
   ctx.fillStyle = panel;
   ctx.globalAlpha = .88;
-  roundRect(ctx, x - totalW - 8, y - 13, totalW + 8, 26, 6);
+  roundRect(ctx, x - totalW - 8, y - boxH / 2, totalW + 12, boxH, 6);
   ctx.fill();
   ctx.globalAlpha = 1;
   let cx = x - totalW;
@@ -315,16 +359,12 @@ function drawLegend(ctx, w, h, panel, text, scale) {
     const [kind, name] = items[k];
     ctx.strokeStyle = BELT_COLOURS[kind];
     ctx.lineWidth = 4;
-    ctx.beginPath(); ctx.moveTo(cx, y); ctx.lineTo(cx + 16, y); ctx.stroke();
+    ctx.beginPath(); ctx.moveTo(cx, y); ctx.lineTo(cx + swatch, y); ctx.stroke();
     ctx.fillStyle = text;
     ctx.textAlign = 'left';
-    ctx.fillText(name, cx + 21, y);
+    ctx.fillText(name, cx + swatch + 5, y);
     cx += widths[k];
   }
-  // Scale bar of a round length between about 30 and 80 pixels.
-  let metres = 5;
-  for (const c of [5, 10, 20, 50, 100, 200, 500]) { metres = c; if (c * scale >= 30) break; }
-  const len = metres * scale;
   ctx.strokeStyle = text;
   ctx.lineWidth = 2;
   ctx.beginPath(); ctx.moveTo(cx + 4, y - 3); ctx.lineTo(cx + 4, y); ctx.lineTo(cx + 4 + len, y); ctx.lineTo(cx + 4 + len, y - 3); ctx.stroke();

@@ -56,6 +56,13 @@ export function newSchemeId(now, random) {
   return 'c' + now.toString(36) + tail;
 }
 
+// The name of a copy: " 副本" appended, the name cut first where the copy
+// would pass the name limit, so copies of copies stay within it.
+export function copyName(name) {
+  const base = String(name ?? '');
+  return base.slice(0, SCHEME_NAME_MAX - TEXT.copySuffix.length) + TEXT.copySuffix;
+}
+
 export function newFolderId(now) {
   return 'f' + now.toString(36);
 }
@@ -209,7 +216,8 @@ export function createSchemeLibrary(deps) {
     const steps = Array.isArray(s.steps) ? s.steps.length : 0;
     let small = `${escapeHtml(s.rock ?? '')}，${escapeHtml(s.tph)} 吨/时，${steps} 步，${escapeHtml(shortDateTime(Number(e.t) || 0))}`;
     if (view === VIEW_ALL && eff !== VIEW_UNFILED) small += '\u3000📁 ' + escapeHtml(folderName(eff));
-    if (inUse) small += TEXT.inUse;
+    // The mark moves to the next line as a whole, never split in two.
+    if (inUse) small += TEXT.inUse.replace(/（.*）/, (m) => `<span class="inU">${m}</span>`);
     const name = renaming?.id === id
       ? `<input class="rnIn" maxlength="${SCHEME_NAME_MAX}" aria-label="方案新名称" value="${escapeHtml(s.name ?? '')}">`
       : `<b class="rowN">${escapeHtml(s.name ?? '')}</b>`;
@@ -276,8 +284,11 @@ export function createSchemeLibrary(deps) {
       id = newSchemeId(now(), random);
       page.setInUse(id);
       if (copy) {
-        cur.name = String(cur.name ?? '') + TEXT.copySuffix;
+        cur.name = copyName(cur.name);
         page.writeHeaderInputs();
+        // The draft must know the new name now: without a further edit a
+        // restart would bring the old one back.
+        page.writeDraft();
       }
     } else {
       folder = all[id].f || '';

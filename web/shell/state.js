@@ -65,6 +65,7 @@ export function setSummaryRenderer(fn) { summaryRenderer = fn; }
 export function setScene(s) { scene = s; }
 export function getScene() { return scene; }
 export const undoDepth = () => undoStack.size;
+export const canRedo = () => undoStack.canRedo();
 
 export function isValidScheme(value) {
   try { return call('isValidScheme', { value }) === true; } catch { return false; }
@@ -126,6 +127,8 @@ export function recompute(immediate = false) {
   undoStack.push(JSON.stringify(state.scheme));
   const u = el('vU');
   if (u) u.disabled = !undoStack.canUndo();
+  const r = el('vR');
+  if (r) r.disabled = !undoStack.canRedo();
   for (const fn of renderers) {
     try { fn(); } catch (e) { console.error('render', e); }
   }
@@ -135,15 +138,20 @@ export function recompute(immediate = false) {
   return true;
 }
 
-export function undo() {
+export function undo() { return stepThroughHistory(undoStack.back(), '已撤销上一步'); }
+
+// Redo takes the same road as undo: the restored scheme is not a new edit,
+// so the rest of the redo list stays.
+export function redo() { return stepThroughHistory(undoStack.forward(), '已恢复刚才撤销的一步'); }
+
+function stepThroughHistory(text, message) {
   hooks.closeMergePrompt?.();
-  const text = undoStack.back();
   if (text === null) return false;
   state.scheme = JSON.parse(text);
   if (state.selected && state.selected !== 'room'
       && !state.scheme.steps?.some((s) => s.id === state.selected)) state.selected = null;
   writeHeaderInputs();
-  notify('已撤销上一步');
+  notify(message);
   recompute(true);
   return true;
 }

@@ -31,6 +31,7 @@ struct BeltSegment {
   std::vector<int> mem;   // member steps of a collecting belt serving several machines
   bool jn = false;        // discharges onto another belt
   int on = -1;            // index in the belt list of the product belt it discharges onto
+  int onto = -1;          // index in the belt list of the belt into a machine it discharges onto
   double cost = 0;        // penalty score of the route it belongs to
 
   // Set by the belt finishing.

@@ -16,6 +16,10 @@
 
 namespace vude::control {
 
+// The start and interlock rule in one sentence, as the documents print it.
+inline constexpr const char* kStartRuleText =
+    "先开后面的皮带，再开主机，最后开给料机；停车反过来，先停给料机。任何一台停了，给它送料的设备马上联锁停。";
+
 // One piece of equipment. Node index order ("N order"): the machines in
 // step order, then the belts in the order of the layout's belt list.
 struct Node {

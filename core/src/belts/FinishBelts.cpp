@@ -82,6 +82,7 @@ void finishBelts(const scheme::Scheme& s, const flow::FlowResult& f, std::vector
   for (int k : order) {
     sorted.push_back(std::move(B[k]));
     if (sorted.back().on >= 0) sorted.back().on = newIndex[sorted.back().on];
+    if (sorted.back().onto >= 0) sorted.back().onto = newIndex[sorted.back().onto];
   }
   B = std::move(sorted);
 
@@ -92,8 +93,10 @@ void finishBelts(const scheme::Scheme& s, const flow::FlowResult& f, std::vector
       for (const BeltSegment& o : B)
         if (o.last && o.on >= 0 && B[o.on].i == b.i && B[o.on].seg <= b.seg) extra += o.q;
     } else if (b.t >= 0 && b.last && !b.jn) {
+      // Only the belts that drop onto this one: other belts into the same
+      // machine carry their joiners themselves.
       for (const BeltSegment& o : B)
-        if (o.last && o.jn && o.t == b.t) extra += o.q;
+        if (o.last && o.jn && o.onto == static_cast<int>(n)) extra += o.q;
     }
     b.qq = b.q + extra;
     b.id = std::to_string(n + 1) + "#";

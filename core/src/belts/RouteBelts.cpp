@@ -288,6 +288,7 @@ class Router {
           c.cost = routeCost(r, {e.s}, nullptr, site_);
           c.route = std::move(r);
           c.jn = true;
+          c.on = static_cast<int>(bi);
           consider(best, std::move(c));
         }
       }
@@ -338,6 +339,7 @@ class Router {
       proto.size = d50(e.s, e.j);
       proto.kind = loop(e.s) || loop(e.t) || e.t < e.s ? BeltKind::Ret : BeltKind::Main;
       proto.jn = best.jn;
+      proto.onto = best.jn ? best.on : -1;
       proto.cost = best.cost;
       addRoute(best.route, proto);
     }
@@ -529,7 +531,9 @@ class Router {
     proto.i = leader;
     proto.j = e.j;
     proto.t = -1;
-    proto.q = f;
+    // A collecting belt carries the whole group; without one the leader's
+    // belt carries its own flow and the others are added where they join it.
+    proto.q = grouped && collecting.empty() ? flowOf(leader, 0) : f;
     proto.size = d50(e.s, e.j);
     proto.kind = BeltKind::Out;
     proto.cost = best.cost;

@@ -30,10 +30,18 @@ std::optional<GroupResult> combineScreens(Scheme& s, const PlantView& y, const s
     A.z = (pa->z + pb->z) / 2;
   }
   for (std::size_t o = 0; o < A.to.size(); ++o) {
-    if (A.to[o] != b) continue;
-    std::string t = o < B.to.size() ? B.to[o] : std::string(scheme::kProduct);
-    if (t == a || t == b) t = scheme::kProduct;
-    A.to[o] = t;
+    const std::string theirs = o < B.to.size() ? B.to[o] : std::string(scheme::kProduct);
+    if (A.to[o] == b) {
+      A.to[o] = theirs == a || theirs == b ? std::string(scheme::kProduct) : theirs;
+    } else if (A.to[o] == scheme::kProduct && theirs != a && theirs != b && namesStep(s, theirs)) {
+      // A machine fed by the other screen's outlet (a washer, say) would lose
+      // its feed: its route wins over a product, with its belt key.
+      A.to[o] = theirs;
+      if (o < B.sh.size() && !B.sh[o].empty()) {
+        if (A.sh.size() < A.to.size()) A.sh.resize(A.to.size());
+        A.sh[o] = B.sh[o];
+      }
+    }
   }
   for (Step& x : s.steps) {
     if (x.id == b) continue;

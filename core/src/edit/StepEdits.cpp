@@ -29,8 +29,40 @@ const std::array<BinSize, 4>& binSizes() {
 
 // A bin must take this much more than the outlet carries.
 constexpr double kBinMargin = 1.05;
-// Extra apertures for added decks never go below this [mm].
-constexpr double kSmallestAddedMeshMm = 1;
+// No deck of a screen has a finer aperture than this [mm].
+constexpr double kSmallestMeshMm = 0.5;
+
+// The apertures of a screen that now has k decks: the old ones at their
+// positions, then the new model's defaults finer than the old last one, then
+// halves of the last. Decks stay strictly falling and never go below the
+// finest aperture: where halving would run into it, the added decks are
+// spaced evenly down to it; where the old last deck is already at it, the
+// decks above are opened up just enough to make room.
+std::vector<double> fitApertures(const std::vector<double>& old, const std::vector<double>& defaults,
+                                 std::size_t k) {
+  std::vector<double> m(old.begin(), old.begin() + static_cast<long>(std::min(k, old.size())));
+  const double oldLast = m.back();
+  for (double a : defaults)
+    if (m.size() < k && a < oldLast) m.push_back(a);
+  const std::size_t missing = k - m.size();
+  if (missing > 0) {
+    const double p = m.back();
+    if (p / std::pow(2.0, static_cast<double>(missing - 1)) > kSmallestMeshMm) {
+      for (std::size_t d = 0; d < missing; ++d) m.push_back(std::max(kSmallestMeshMm, m.back() / 2));
+    } else {
+      const double step = (p - kSmallestMeshMm) / static_cast<double>(missing);
+      for (std::size_t d = 1; d <= missing; ++d) {
+        const double exact = p - step * static_cast<double>(d);
+        const double hundredths = std::round(exact * 100) / 100;  // apertures are read in 0.01 mm
+        m.push_back(hundredths < m.back() && hundredths >= kSmallestMeshMm ? hundredths : exact);
+      }
+    }
+  }
+  m.back() = std::max(m.back(), kSmallestMeshMm);
+  for (std::size_t d = m.size() - 1; d-- > 0;)
+    if (m[d] <= m[d + 1]) m[d] = m[d + 1] * 2;
+  return m;
+}
 
 bool passesOn(Kind k) {
   return k == Kind::feeder || k == Kind::mbin || catalog::isCrusher(k);
@@ -138,15 +170,7 @@ void changeModel(Scheme& s, std::string_view id, const std::string& model) {
   if (T.mesh.empty()) {
     S.mesh.clear();
   } else if (!S.mesh.empty()) {
-    const std::size_t k = T.mesh.size();
-    std::vector<double> m(S.mesh.begin(), S.mesh.begin() + static_cast<long>(std::min(k, S.mesh.size())));
-    double last = S.mesh.back();
-    for (double a : T.mesh)
-      if (m.size() < k && a < last) m.push_back(a);
-    // Halving never climbs above the aperture before it: the decks stay in
-    // falling order even below 2 mm.
-    while (m.size() < k) m.push_back(std::min(m.back(), std::max(kSmallestAddedMeshMm, m.back() / 2)));
-    S.mesh = std::move(m);
+    S.mesh = fitApertures(S.mesh, T.mesh, T.mesh.size());
   } else {
     S.mesh = T.mesh;
   }

@@ -273,7 +273,12 @@ FlowResult massBalance(Scheme& s) {
     }
 
     const bool flows = ld.q > kNoFlowTph;
-    if (flows && ld.r > kOverloadRatio) {
+    if (flows && ld.cap <= 0) {
+      // Without a rated capacity an overload cannot be seen: say so.
+      std::string text = "不知道这台设备的产量，看不出够不够用";
+      if (p.rec && p.rec->mine) text += "，请在“改资料”里填上产量";
+      ld.warn.push_back({WarnLevel::Tight, std::move(text)});
+    } else if (flows && ld.r > kOverloadRatio) {
       ld.warn.push_back({WarnLevel::Bad, "产量不够：要处理 " + roundedText(ld.q) + " 吨，" +
                                              std::to_string(st.n) + " 台最多 " + roundedText(ld.cap) +
                                              " 吨，要 " + std::to_string(ld.need) + " 台"});
@@ -281,7 +286,10 @@ FlowResult massBalance(Scheme& s) {
       ld.warn.push_back({WarnLevel::Tight, "产量偏紧：要处理 " + roundedText(ld.q) + " 吨，最多 " +
                                                roundedText(ld.cap) + " 吨"});
     }
-    if (!flows && i > 0)
+    if (!flows && i > 0 && ld.by > 0 && ld.all > kNoFlowTph)
+      // The grizzly takes everything past the crusher: nothing is wrongly connected.
+      ld.warn.push_back({WarnLevel::Tight, "来料都比棒条缝细，全从棒条漏下去了，这台破碎机没有料可破"});
+    else if (!flows && i > 0)
       ld.warn.push_back({WarnLevel::Bad, "没有料进来，请在前面的设备里把出料接到这一步"});
     if (p.rec && flows && p.rec->kind != catalog::Kind::washer) {
       if (auto maxFeed = catalog::maxFeedOf(*p.rec, p.setting);

@@ -6,17 +6,18 @@
 namespace vude::belts {
 namespace {
 
-// Four steps: a crusher feeding a two-outlet screen, a crusher whose product
-// belt drops onto the screen's second product belt, and a machine whose belt
-// joins the belt into the screen.
+// Five steps: a crusher feeding a two-outlet screen, a crusher whose product
+// belt drops onto the screen's second product belt, a machine whose belt
+// joins the belt into the screen, and one more machine with a belt of its own
+// into the screen.
 struct Fixture {
   scheme::Scheme s;
   flow::FlowResult f;
   std::vector<BeltSegment> B;
 
   Fixture() {
-    const char* models[] = {"JAW-A", "SCR-B", "CONE-C", "VSI-D"};
-    for (int i = 0; i < 4; ++i) {
+    const char* models[] = {"JAW-A", "SCR-B", "CONE-C", "VSI-D", "CONE-E"};
+    for (int i = 0; i < 5; ++i) {
       scheme::Step st;
       st.id = "k" + std::to_string(i);
       st.m = models[i];
@@ -59,6 +60,8 @@ struct Fixture {
     B[feed].mem = {0, 3};
     const int side = add(3, 0, 1, 0, true, BeltKind::Ret, 20, {5, 1, 5}, {6, 2, 2});
     B[side].jn = true;
+    B[side].onto = feed;
+    add(4, 0, 1, 0, true, BeltKind::Ret, 45, {-5, 1, 5}, {6, 3, 2});
     finishBelts(s, f, B);
   }
 };
@@ -71,7 +74,7 @@ TEST(FinishBelts, SortsNumbersAndKeysTheBelts) {
     const char* key;
   } rows[] = {{-1, 0, 0, "1#", "raw"},   {0, 0, 0, "2#", "k0:0:0"}, {1, 1, 0, "3#", "k1:1:0"},
               {1, 1, 1, "4#", "k1:1:1"}, {1, 0, 0, "5#", "k1:0:0"}, {2, 0, 0, "6#", "k2:0:0"},
-              {3, 0, 0, "7#", "k3:0:0"}};
+              {3, 0, 0, "7#", "k3:0:0"}, {4, 0, 0, "8#", "k4:0:0"}};
   ASSERT_EQ(x.B.size(), std::size(rows));
   for (std::size_t n = 0; n < x.B.size(); ++n) {
     EXPECT_EQ(x.B[n].i, rows[n].i) << n;
@@ -81,6 +84,7 @@ TEST(FinishBelts, SortsNumbersAndKeysTheBelts) {
     EXPECT_EQ(x.B[n].key, rows[n].key) << n;
   }
   EXPECT_EQ(x.B[5].on, 3) << "the joined belt's index follows the new order";
+  EXPECT_EQ(x.B[6].onto, 1) << "so does the index of a joined belt into a machine";
 }
 
 TEST(FinishBelts, LoadsOfJoiningBeltsAddToTheBeltTheyReach) {
@@ -95,6 +99,7 @@ TEST(FinishBelts, LoadsOfJoiningBeltsAddToTheBeltTheyReach) {
       {3, 110, 650},  // the segment it drops onto
       {4, 50, 650},   // other outlet of the same screen
       {5, 30, 650},
+      {7, 45, 650},  // its own belt into the screen: the joining belt is not its load
   };
   for (const Row& r : rows) {
     EXPECT_DOUBLE_EQ(x.B[r.n].qq, r.qq) << x.B[r.n].id;

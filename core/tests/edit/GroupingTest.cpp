@@ -52,6 +52,41 @@ TEST(GroupNeighbours, CombinesScreensOfOneModelUpToFourUnits) {
   }
 }
 
+TEST(GroupNeighbours, CombinedScreensKeepEveryMachineRoute) {
+  // Per outlet: where the first screen sends it, where the second does, and
+  // where the combined screen sends it. A machine's route wins over a
+  // product; of two machine routes the first screen's stays.
+  struct Case {
+    std::vector<std::string> a, b;
+    const char* routing;
+  };
+  const Case cases[] = {
+      {{"k4", "P", "P"}, {"k4", "P", "k5"}, "k1:k2;k2:k4,P,k5;k4:k2;k5:P"},  // the washer keeps its feed
+      {{"k4", "P", "k5"}, {"k4", "P", "P"}, "k1:k2;k2:k4,P,k5;k4:k2;k5:P"},
+      {{"P", "P", "P"}, {"k4", "P", "P"}, "k1:k2;k2:k4,P,P;k4:k2;k5:P"},
+      {{"k4", "k5", "P"}, {"k4", "P", "k6"}, "k1:k2;k2:k4,k5,k6;k4:k2;k5:P;k6:P"},
+      {{"k4", "k5", "P"}, {"k4", "k6", "P"}, "k1:k2;k2:k4,k5,P;k4:k2;k5:P;k6:P"},
+  };
+  for (const Case& c : cases) {
+    Scheme s = plant({{"k1", "QMC-675", {"k2"}},
+                      {"k2", "2CSQ-3072", c.a},
+                      {"k3", "2CSQ-3072", c.b},
+                      {"k4", "QMV-675", {"k2"}},
+                      {"k5", "WSQ-915", {"P"}},
+                      {"k6", "WSQ-915", {"P"}}});
+    if (std::string(c.routing).find("k6") == std::string::npos) s.steps.pop_back();
+    const bool intoWasher = c.b[2] == "k5";
+    if (intoWasher) get(s, "k3").sh = {std::string(), std::string(), "k5"};  // on a shared belt into the washer
+    ASSERT_TRUE(groupNeighbours(s, PlantView{}, 1, 2, false));
+    EXPECT_EQ(routing(s), c.routing);
+    if (intoWasher && c.a[2] == "P") {
+      ASSERT_EQ(get(s, "k2").sh.size(), 3u);
+      EXPECT_EQ(get(s, "k2").sh[2], "k5") << "the route keeps its belt key";
+    }
+    EXPECT_EQ(test::invariantProblem(s), "") << c.routing;
+  }
+}
+
 TEST(GroupNeighbours, GroupsCrushersUnderTheOneFedFromElsewhere) {
   struct Case {
     bool feedOnly;

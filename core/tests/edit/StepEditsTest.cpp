@@ -128,9 +128,13 @@ TEST(ChangeModel, FitsAperturesAndOutletsToTheNewScreen) {
       {"3CSQ-2460", {31.5, 10, 5}, {"k9", "P", "+", "k8"}, "2CSQ-3072", {31.5, 10}, {"k9", "P", "k8"}},
       // Old apertures stay, then the defaults below the last one, then halves.
       {"2CSQ-3072", {20, 10}, {"k9", "P", "k8"}, "4CSQ-2160", {20, 10, 5, 2.5}, {"k9", "P", "P", "P", "k8"}},
-      {"2CSQ-3072", {3, 1.5}, {"P", "P", "P"}, "4CSQ-2160", {3, 1.5, 1, 1}, {"P", "P", "P", "P", "P"}},
-      // Below 2 mm the halves stop at 1 mm but never rise above the deck before.
-      {"2CSQ-3072", {2, 0.8}, {"P", "P", "P"}, "4CSQ-2160", {2, 0.8, 0.8, 0.8}, {"P", "P", "P", "P", "P"}},
+      // Decks stay strictly falling down to the finest aperture of 0.5 mm.
+      {"CSQ-2160", {3}, {"P", "P"}, "4CSQ-2160", {3, 1.5, 0.75, 0.5}, {"P", "P", "P", "P", "P"}},
+      {"2CSQ-3072", {3, 1.5}, {"P", "P", "P"}, "4CSQ-2160", {3, 1.5, 0.75, 0.5}, {"P", "P", "P", "P", "P"}},
+      // No room for halves: the added decks are spaced evenly down to 0.5 mm.
+      {"2CSQ-3072", {2, 0.8}, {"P", "P", "P"}, "4CSQ-2160", {2, 0.8, 0.65, 0.5}, {"P", "P", "P", "P", "P"}},
+      // No room at all: the deck above opens up.
+      {"CSQ-2160", {0.5}, {"P", "P"}, "2CSQ-3072", {1, 0.5}, {"P", "P", "P"}},
       // A screen becoming a crusher keeps its first outlet, "+" as a product.
       {"3CSQ-2460", {31.5, 10, 5}, {"k9", "P", "P", "k8"}, kFineCone, {}, {"k9"}},
       {"3CSQ-2460", {31.5, 10, 5}, {"+", "P", "P", "k8"}, kFineCone, {}, {"P"}},

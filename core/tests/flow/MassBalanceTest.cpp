@@ -270,6 +270,59 @@ TEST(MassBalanceWarnings, NothingArrivingAndCoarseFeed) {
   EXPECT_TRUE(massBalance(bin).st[0].warn.empty());
 }
 
+TEST(MassBalanceWarnings, AMachineWithoutRatedCapacityIsNotCalledEnough) {
+  // An own product stored with q [0, 0], and the same machine fed nothing.
+  catalog::Record r;
+  r.m = "自己的破碎机-0";
+  r.kind = catalog::Kind::impact;
+  r.q = catalog::Range{0, 0};
+  r.c = catalog::Range{20, 60};
+  r.mine = true;
+  catalog::registerModel(r);
+  struct Case {
+    std::vector<std::string> feederTo;
+    std::vector<std::pair<WarnLevel, std::string>> warn;
+  };
+  const Case cases[] = {
+      {{"m"}, {{WarnLevel::Tight, "不知道这台设备的产量，看不出够不够用，请在“改资料”里填上产量"}}},
+      {{"P"}, {{WarnLevel::Bad, "没有料进来，请在前面的设备里把出料接到这一步"}}},
+  };
+  for (const Case& c : cases) {
+    Scheme s = plant(300, 200, {step("f", kVibratingFeeder, c.feederTo), step("m", r.m.c_str(), {"P"})});
+    const FlowResult f = massBalance(s);
+    EXPECT_EQ(f.st[1].r, 0);
+    ASSERT_EQ(f.st[1].warn.size(), c.warn.size());
+    for (std::size_t k = 0; k < c.warn.size(); ++k) {
+      EXPECT_EQ(f.st[1].warn[k].level, c.warn[k].first);
+      EXPECT_EQ(f.st[1].warn[k].text, c.warn[k].second);
+    }
+  }
+  catalog::unregisterModel(r.m);
+}
+
+TEST(MassBalanceWarnings, AJawWhoseWholeFeedPassesTheGrizzlySaysSo) {
+  // Largest lump 50 mm: everything falls through the bars ahead of the jaw.
+  struct Case {
+    double top;
+    const char* feeder;
+    std::vector<std::string> warn;
+  };
+  const Case cases[] = {
+      {50, kGrizzly, {"来料都比棒条缝细，全从棒条漏下去了，这台破碎机没有料可破"}},
+      {600, kGrizzly, {}},
+      // A feeder without bars passes everything on to the jaw.
+      {50, kVibratingFeeder, {}},
+  };
+  for (const Case& c : cases) {
+    Scheme s = plant(150, c.top, {step("f", c.feeder, {"j"}), step("j", kJaw, {"P"})});
+    const FlowResult f = massBalance(s);
+    std::vector<std::string> texts;
+    for (const Warning& w : f.st[1].warn) texts.push_back(w.text);
+    EXPECT_EQ(texts, c.warn) << c.top << ' ' << c.feeder;
+    for (const Warning& w : f.st[1].warn) EXPECT_EQ(w.level, WarnLevel::Tight);
+  }
+}
+
 TEST(MassBalanceWarnings, CoarseFeedIntoAGroupMemberSuggestsFeedOnlyGrouping) {
   Step head = step("h", "JRV-710", {"P"});
   Step member = step("m", "JRV-710", {"P"});
