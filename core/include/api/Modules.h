@@ -13,4 +13,5 @@ void registerEditApi(Registry& r);
 void registerCardsApi(Registry& r);
 void registerSchemeFileApi(Registry& r);
 void registerControlApi(Registry& r);
+void registerDocsApi(Registry& r);
 }  // namespace vude::api

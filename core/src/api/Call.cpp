@@ -20,6 +20,7 @@ const Registry& registry() {
     registerCardsApi(t);
     registerSchemeFileApi(t);
     registerControlApi(t);
+    registerDocsApi(t);
     return t;
   }();
   return r;
