@@ -28,7 +28,7 @@ native: deps wasm
 build: native
 
 run: build
-	$(BUILD)/vude
+	$(BUILD)/vude --no-install
 
 test: build test-core test-node test-e2e
 

@@ -25,6 +25,8 @@ const SettingKey kKeys[] = {
     {"browserDownload", "VUDE_BROWSER_DOWNLOAD", &Settings::browserDownload},
     {"updateServer", "VUDE_UPDATE_SERVER", &Settings::updateServer},
     {"website", "VUDE_WEBSITE", &Settings::website},
+    {"downloadPage", "VUDE_DOWNLOAD_PAGE", &Settings::downloadPage},
+    {"updateCa", "VUDE_UPDATE_CA", &Settings::updateCa},
     {"opener", "VUDE_OPENER", &Settings::opener},
 };
 
@@ -45,6 +47,8 @@ Settings defaultSettings() {
   s.browserDownload = "https://www.chromium.org/getting-involved/download-chromium/";
   s.updateServer = "https://update.korvanto.com";
   s.website = "https://www.korvanto.com";
+  s.downloadPage = "https://www.korvanto.com/download";
+  s.updateCa = "";
   s.opener = "";
   return s;
 }

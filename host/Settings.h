@@ -14,6 +14,8 @@ struct Settings {
   std::string browserDownload;  // page opened when no browser is found
   std::string updateServer;     // update server base address, no trailing "/"
   std::string website;          // the maker's web site
+  std::string downloadPage;     // the page where a new version can be downloaded by hand
+  std::string updateCa;         // PEM file of certificates the update client trusts besides the system's; "" = none
   std::string opener;           // program that opens links and folders; "" = the system's own
 };
 

@@ -2,8 +2,13 @@
 // the installed copy or runs; keeps to one instance; starts the loopback
 // service and shows the page in the main window until it closes.
 //
-//   vude              the app (without a desktop: serves only, see below)
-//   vude --serve      serves only: prints the page's address, runs until SIGINT/SIGTERM
+//   vude              the app; started from anywhere but the install folder it
+//                     installs itself there and hands over (without a
+//                     desktop: serves only, see below)
+//   vude --serve      serves only, from wherever it is: prints the page's
+//                     address, runs until SIGINT/SIGTERM; never installs
+//   vude --no-install the app, run from wherever it is (make run); so is the
+//                     copy the installer starts (--installed)
 //   vude --uninstall  removes the installation
 #include <algorithm>
 #include <atomic>
@@ -68,7 +73,13 @@ int main(int argc, char** argv) {
     uninstall(folders);
     return 0;
   }
-  if (install(folders)) return 0;
+  std::vector<std::string> problems;
+  const Settings settings = loadSettings(folders.dataDir / kSettingsFileName, problems);
+  // The copy the installer started never hands over again, whatever its
+  // path looks like: a path that fails to compare equal must not make each
+  // copy start the next one without end.
+  const bool runHere = hasArg(args, "--serve") || hasArg(args, "--no-install") || hasArg(args, "--installed");
+  if (!runHere && install(folders, settings)) return 0;
   if (!folders.programFile.empty()) fs::remove(fs::path(folders.programFile.string() + ".old"), ec);
 
   // Until the service runs there is nothing to finish, so a quit request
@@ -83,8 +94,6 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::InstanceLock> instance;
   if (!takeSingleInstance(folders.dataDir, instance)) return 0;
 
-  std::vector<std::string> problems;
-  const Settings settings = loadSettings(folders.dataDir / kSettingsFileName, problems);
   for (const auto& p : problems) std::cerr << p << '\n';
 
   std::unique_ptr<Server> server;
@@ -96,7 +105,7 @@ int main(int argc, char** argv) {
   }
   QuitAction quit;
   quitTarget = &quit;  // main never returns from here on: it ends through end()
-  ServiceContext context{settings, folders, server->port(), platform::hasDisplay()};
+  ServiceContext context{settings, folders, server->port(), platform::hasDisplay(), [&quit] { quit(); }};
   server->start(std::make_shared<const Service>(context));
   const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/index.html";
 

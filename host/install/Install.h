@@ -3,16 +3,18 @@
 #include <filesystem>
 
 #include "Folders.h"
+#include "Settings.h"
 
 namespace vude::host {
 
-// Installs this program file when it runs from elsewhere and starts the
-// installed copy; true means "the installed copy now runs, end here".
-// Not yet done on this platform: the program runs where it is.
-bool install(const Folders& folders);
+// Installs this program file when it runs from anywhere but the install
+// folder: copies it there, makes the launchers and the uninstall entry, and
+// starts the installed copy. True means "the installed copy now runs, end
+// here". A failed copy shows why and ends the process with exit code 1.
+bool install(const Folders& folders, const Settings& settings);
 
-// Removes the installation (shortcuts, entry, install folder), keeping the
-// user's data. Not yet done on this platform.
+// After the user's yes: removes the launchers, the uninstall entry and the
+// install folder; the data, browser-profile and export folders stay.
 void uninstall(const Folders& folders);
 
 }  // namespace vude::host

@@ -8,10 +8,11 @@
 
 namespace vude::host {
 
-Reply infoEndpoint(const std::string& updateServer) {
+Reply infoEndpoint(const std::string& updateServer, const std::string& downloadPage) {
   // nlohmann::json keeps keys sorted, as map-built answers list them.
   nlohmann::json body = {
       {"dir", docDir().string()},
+      {"download", downloadPage},
       {"server", updateServer},
       {"show", product::kShortVersion},
       {"version", product::kVersion},

@@ -5,7 +5,8 @@
 
 namespace vude::host {
 
-// /vude/info: {"dir":export folder,"server":update server,"show":..,"version":..}.
-Reply infoEndpoint(const std::string& updateServer);
+// /vude/info: {"dir":export folder,"download":download page,"server":update
+// server,"show":..,"version":..}.
+Reply infoEndpoint(const std::string& updateServer, const std::string& downloadPage);
 
 }  // namespace vude::host

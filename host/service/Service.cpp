@@ -7,18 +7,15 @@
 #include "service/OpenEndpoint.h"
 #include "service/PageFiles.h"
 #include "service/SaveEndpoint.h"
+#include "update/DoUpdate.h"
+#include "update/UpdateEndpoints.h"
 
 namespace vude::host {
 
-namespace {
-
-Reply updateNotAvailable(const Request&) { return jsonOut(501, "{\"error\":\"暂不支持在线更新\"}"); }
-
-}  // namespace
-
 Service::Service(ServiceContext context) : context_(std::move(context)) {
   const ServiceContext& c = context_;
-  Route info{.path = "/vude/info", .handle = [&c](const Request&) { return infoEndpoint(c.settings.updateServer); }};
+  Route info{.path = "/vude/info",
+             .handle = [&c](const Request&) { return infoEndpoint(c.settings.updateServer, c.settings.downloadPage); }};
   Route data{.path = "/vude/data",
              .bodyLimit = kDataBodyLimit,
              .handle = [&c](const Request& r) { return dataEndpoint(r, c.folders.dataDir); }};
@@ -30,8 +27,15 @@ Service::Service(ServiceContext context) : context_(std::move(context)) {
                  [&c](const Request&, const std::filesystem::path& file, bool written) {
                    return finishSave(file, written, c.desktop, c.settings.opener);
                  }};
-  Route version{.path = "/vude/version", .handle = updateNotAvailable};
-  Route update{.path = "/vude/update", .handle = updateNotAvailable};
+  auto updating = std::make_shared<UpdateContext>();
+  updating->server = {c.settings.updateServer, c.settings.updateCa};
+  updating->programFile = c.folders.programFile;
+  updating->tempFile = updateTempFile();
+  updating->quit = c.quit;
+  Route version{.path = "/vude/version",
+                .handle = [updating](const Request&) { return versionEndpoint(updating->server); }};
+  Route update{.path = "/vude/update",
+               .handle = [updating](const Request& r) { return updateEndpoint(r, updating); }};
   routes_ = {info, data, open, save, version, update};
 }
 

@@ -19,6 +19,7 @@ struct ServiceContext {
   Folders folders;
   unsigned short port = 0;  // the listener's, for the page's own origin
   bool desktop = false;     // a desktop is present: saved files are shown in the file manager
+  std::function<void()> quit{};  // ends the program (after a self-update)
 };
 
 struct Route {

@@ -57,21 +57,29 @@ export function homeWithData(text) {
   return home;
 }
 
+// The update server is a closed local port unless a test names one, so no
+// test reaches out to the network.
 export function hostEnv(home, extra = {}) {
-  const env = { ...process.env, HOME: home };
+  const env = { ...process.env, HOME: home, VUDE_UPDATE_SERVER: 'https://127.0.0.1:9' };
   for (const k of ['XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_DOCUMENTS_DIR', 'DISPLAY', 'WAYLAND_DISPLAY'])
     delete env[k];
-  return { ...env, ...extra };
+  const merged = { ...env, ...extra };
+  for (const k of Object.keys(merged)) if (merged[k] === undefined) delete merged[k];  // undefined: unset
+  return merged;
 }
 
-// Starts `vude --serve`; resolves with { url, origin, port, proc, home, stop }.
-export async function startHost({ home = tempHome(), env = {}, args = [] } = {}) {
-  const proc = spawn(vudeProgram, ['--serve', ...args], {
+// Starts `vude --serve` (or `program`, a copy of it); resolves with
+// { url, origin, port, proc, home, stop, output }.
+export async function startHost({ home = tempHome(), env = {}, args = [], program = vudeProgram } = {}) {
+  const proc = spawn(program, ['--serve', ...args], {
     env: hostEnv(home, env), stdio: ['ignore', 'pipe', 'pipe'],
   });
+  const output = { out: '', err: '' };
   const url = await new Promise((resolve, reject) => {
     let out = '';
     let err = '';
+    proc.stdout.on('data', (d) => { output.out += d; });
+    proc.stderr.on('data', (d) => { output.err += d; });
     const timer = setTimeout(() => reject(new Error('host did not print its address: ' + out + err)), 15000);
     proc.stderr.on('data', (d) => { err += d; });
     proc.stdout.on('data', (d) => {
@@ -87,7 +95,7 @@ export async function startHost({ home = tempHome(), env = {}, args = [] } = {})
     proc.once('exit', () => resolve());
     proc.kill('SIGTERM');
   });
-  return { url, origin, port: Number(new URL(url).port), proc, home, stop };
+  return { url, origin, port: Number(new URL(url).port), proc, home, stop, output };
 }
 
 export async function launchBrowser() {

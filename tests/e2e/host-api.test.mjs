@@ -28,8 +28,9 @@ test('guard, routes and page files', async (t) => {
     ['another loopback port as Origin', { path: '/vude/info', headers: { Origin: `http://127.0.0.1:${host.port === 65535 ? 1 : host.port + 1}` } }, 403, 'forbidden\n'],
     ['the own port with a digit more as Origin', { path: '/vude/info', headers: { Origin: `http://127.0.0.1:${host.port}0` } }, 403, 'forbidden\n'],
     ['the page\'s own Origin', { path: '/vude/data', headers: { Origin: own } }, 200, '{}', JSON_TYPE, 'no-store'],
-    ['version check not yet offered', { path: '/vude/version' }, 501, '{"error":"暂不支持在线更新"}', JSON_TYPE],
-    ['update not yet offered', { method: 'POST', path: '/vude/update' }, 501, '{"error":"暂不支持在线更新"}', JSON_TYPE],
+    ['version check, the update server unreachable', { path: '/vude/version' }, 502, '{"error":"连不上升级服务器"}', JSON_TYPE, 'no-store'],
+    ['update, nothing to update to', { method: 'POST', path: '/vude/update' }, 400, '{"error":"已经是最新版"}', JSON_TYPE],
+    ['update progress before any update', { path: '/vude/update' }, 200, '{"error":"","got":0,"state":"","total":0}', JSON_TYPE],
     ['version check is guarded too', { path: '/vude/version', token: null }, 403, 'forbidden\n'],
     ['a longer path is no endpoint', { path: '/vude/info/x' }, 404, null],
     ['a longer path needs no token', { path: '/vude/data/', token: null }, 404, null],
@@ -60,7 +61,9 @@ test('guard, routes and page files', async (t) => {
   const info = await request(host, { path: '/vude/info' });
   assert.equal(info.headers['content-type'], JSON_TYPE);
   const dir = path.join(host.home, 'Documents', 'KORVANTO Vude');
-  assert.equal(info.text, JSON.stringify({ dir, server: 'https://update.korvanto.com', show: '2027.1', version: '2027.1.0' }));
+  assert.equal(info.text, JSON.stringify({
+    dir, download: 'https://www.korvanto.com/download', server: 'https://127.0.0.1:9', show: '2027.1', version: '2027.1.0',
+  }));
 });
 
 test('the data file: first read, refusals, byte-exact storage and backup', async (t) => {
@@ -250,7 +253,7 @@ test('settings: the guard token and addresses come from the file and the environ
       fs.mkdirSync(path.dirname(dataFile(home)), { recursive: true });
       fs.writeFileSync(path.join(path.dirname(dataFile(home)), 'settings.json'), file);
     }
-    const r = run(['--serve'], { home, env });
+    const r = run(['--serve'], { home, env: { VUDE_UPDATE_SERVER: undefined, ...env } });
     t.after(() => r.kill());
     const host = { port: Number((await waitFor(() => r.stdout.match(/127\.0\.0\.1:(\d+)/), 5000, 'the address'))[1]) };
     const ok = await request(host, { path: '/vude/info', token: good });

@@ -42,10 +42,11 @@ export function rawRequest(host, text, ms = 5000) {
   });
 }
 
-// Starts the program with the given arguments and environment additions in
-// `home`; collects its output. Resolves nothing: use `exited` and `out`.
-export function run(args, { home = tempHome(), env = {} } = {}) {
-  const proc = spawn(vudeProgram, args, { env: hostEnv(home, env), stdio: ['ignore', 'pipe', 'pipe'] });
+// Starts the program (or `program`, a copy of it) with the given arguments
+// and environment additions in `home`; collects its output. Resolves
+// nothing: use `exited` and `out`.
+export function run(args, { home = tempHome(), env = {}, program = vudeProgram } = {}) {
+  const proc = spawn(program, args, { env: hostEnv(home, env), stdio: ['ignore', 'pipe', 'pipe'] });
   const r = { proc, home, stdout: '', stderr: '' };
   proc.stdout.on('data', (d) => { r.stdout += d; });
   proc.stderr.on('data', (d) => { r.stderr += d; });

@@ -62,7 +62,7 @@ test('--uninstall at any position ends at once; other letter case does not', asy
 });
 
 test('without a desktop a plain start serves and says so', async (t) => {
-  const r = run([]);
+  const r = run(['--no-install']);
   t.after(() => r.kill());
   await waitFor(() => ADDRESS.test(r.stdout), 5000, 'the address');
   const lines = r.stdout.trim().split('\n');
@@ -82,7 +82,7 @@ test('the window is a browser in app mode; its end ends the program', async (t) 
   const prefsFile = path.join(home, '.local', 'share', 'KORVANTO Vude', 'wv2', 'Default', 'Preferences');
   fs.mkdirSync(path.dirname(prefsFile), { recursive: true });
   fs.writeFileSync(prefsFile, JSON.stringify({ browser: { window_placement: { left: 10 } }, translate: { enabled: true } }));
-  const r = run([], { home, env: { DISPLAY: ':97', VUDE_BROWSER: browser } });
+  const r = run(['--no-install'], { home, env: { DISPLAY: ':97', VUDE_BROWSER: browser } });
   t.after(() => r.kill('SIGKILL'));
   await waitFor(() => fs.existsSync(pidFile) && readLines(log).length > 0, 5000, 'the browser');
   const args = readLines(log);
@@ -108,7 +108,7 @@ test('the window is a browser in app mode; its end ends the program', async (t) 
 
   // The browser ending by itself (the user closed the window) ends the program.
   const quick = fakeProgram(home, 'quick-browser', path.join(home, 'quick.txt'), 'sleep 0.3');
-  const q = run([], { home, env: { DISPLAY: ':97', VUDE_BROWSER: quick } });
+  const q = run(['--no-install'], { home, env: { DISPLAY: ':97', VUDE_BROWSER: quick } });
   t.after(() => q.kill('SIGKILL'));
   assert.deepEqual(await q.exited, { code: 0, signal: null });
   assert.equal(readLines(path.join(home, 'quick.txt')).filter((a) => a.startsWith('--app=')).length, 1);
@@ -118,7 +118,7 @@ test('no browser: the message, and Cancel (no dialog to answer) opens nothing', 
   const home = tempHome();
   const opened = path.join(home, 'opened.txt');
   const opener = fakeProgram(home, 'opener', opened);
-  const r = run([], { home, env: { DISPLAY: ':97', VUDE_BROWSER: path.join(home, 'no-such-browser'), VUDE_OPENER: opener } });
+  const r = run(['--no-install'], { home, env: { DISPLAY: ':97', VUDE_BROWSER: path.join(home, 'no-such-browser'), VUDE_OPENER: opener } });
   assert.deepEqual(await r.exited, { code: 0, signal: null });
   assert.match(r.stderr, /^KORVANTO Vude 2027\.1：这台电脑缺少 Chromium 系列浏览器/);
   assert.match(r.stderr, /点“确定”打开官网下载安装，装好后再打开本软件。/);
