@@ -161,7 +161,10 @@ function scheduleRebuild(immediate) {
   rebuildTimer = setTimeout(rebuildScene, immediate ? 0 : REBUILD_DELAY_MS);
 }
 
+// Also run directly (the scheme list wants the scene of the current scheme
+// now): a rebuild still pending is then dropped.
 export function rebuildScene() {
+  if (rebuildTimer !== null) clearTimeout(rebuildTimer);
   rebuildTimer = null;
   if (!scene || state.video || !state.evaluation) return;
   try {

@@ -1,0 +1,36 @@
+// A view source for the layout pictures (layoutSnapshots.js) that draws the
+// plan from above: it stands in for the 3D view. Each camera view becomes the
+// stretch of the plan the camera would take in, around its target.
+import { planModel, paintPlan } from '../layout/planView.js';
+
+// Belts in the colours of the 3D plant, which the document's legend names.
+const BELT_COLOURS = { main: '#1f5fa8', ret: '#c3262a', out: '#b87d08' };
+const COLOURS = { bg: '#eef2f5', text: '#12314c', muted: '#52677a', panel: '#ffffff' };
+const ZOOM = 1.8;                // names and lines read at print size after scaling to the page
+const BANDS = { top: 10, bottom: 34 };
+
+// The width in metres a view of the plant takes in (a view at distance
+// 1.02·o + 18 shows a span o).
+export const viewWidthM = (view) => Math.max(1, (view.distance - 18) / 1.02);
+
+// `evaluation`: the evaluation record with its layout; `labelOf(product)` names a pile.
+export function planViewSource(evaluation, labelOf) {
+  const model = planModel(evaluation, labelOf);
+  return {
+    draw(view, canvas) {
+      const ctx = canvas.getContext('2d');
+      const w = canvas.width / ZOOM;
+      const h = canvas.height / ZOOM;
+      ctx.setTransform(ZOOM, 0, 0, ZOOM, 0, 0);
+      const ext = model.extent;
+      let frame = null;
+      if (ext) {
+        const half = Math.max(viewWidthM(view), 0) / 2;
+        const whole = half * 2 >= ext[1] - ext[0];
+        frame = whole ? ext : [view.target.x - half, view.target.x + half, ext[2], ext[3]];
+      }
+      paintPlan(ctx, w, h, model, { colours: COLOURS, beltColours: BELT_COLOURS, frame, bands: BANDS });
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+    },
+  };
+}

@@ -1,0 +1,19 @@
+// Breaking text into lines by characters, the way Chinese text is set: a line
+// ends before the character that would make it wider than the limit. A line
+// never stays empty, so one character wider than the limit still gets a line.
+
+// `widthOf(text)` → pixels. Returns at least one line ("" for empty text).
+export function wrapLine(text, maxWidth, widthOf) {
+  const lines = [];
+  let line = '';
+  for (const ch of Array.from(String(text ?? ''))) {
+    if (line !== '' && widthOf(line + ch) > maxWidth) {
+      lines.push(line);
+      line = ch;
+    } else {
+      line += ch;
+    }
+  }
+  lines.push(line);
+  return lines;
+}
