@@ -141,9 +141,14 @@ export async function openSchemeList() {
   compose();
 }
 
+// Recomposes shortly after the last key; never under a PDF being encoded.
 function onInput() {
   if (recomposeTimer !== null) clearTimeout(recomposeTimer);
-  recomposeTimer = setTimeout(() => { recomposeTimer = null; compose(); }, RECOMPOSE_MS);
+  recomposeTimer = setTimeout(() => {
+    recomposeTimer = null;
+    if (saving) onInput();
+    else compose();
+  }, RECOMPOSE_MS);
 }
 
 export function wire() {
