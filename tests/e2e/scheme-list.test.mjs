@@ -125,9 +125,18 @@ test('the scheme list dialog', async (t) => {
     assert.equal(after.length, before.length);
     assert.equal((await pageDigests(page, picture))[1], picturesBefore[1], 'the layout page is drawn with the same pictures');
 
+    // Every text the message line shows while the PDF is made.
+    await page.evaluate(() => {
+      const el = document.getElementById('qMsg');
+      window.qMsgs = [];
+      new MutationObserver(() => window.qMsgs.push(el.textContent)).observe(el, { childList: true, characterData: true, subtree: true });
+    });
     await page.click('#qPdf');
     const pdfName = `KV-7  ${name}.pdf`;
     await eventually(async () => (await msg(page)) === SAVED + pdfName, { timeout: 30000 });
+    const shown = await page.evaluate(() => window.qMsgs);
+    const progress = after.map((_, k) => `正在压缩第 ${k + 1} / ${after.length} 页…`);
+    assert.deepEqual(shown, ['正在准备…', ...progress, SAVED + pdfName]);
     await page.click('#qCsv');
     await eventually(async () => (await msg(page)) === SAVED + name + '.csv', { timeout: 10000 });
     assert.deepEqual(fs.readdirSync(folder).sort(), [`KV-7 ${name}.pdf`, `${name}.csv`].sort(), 'names as the host cleans them');

@@ -47,6 +47,8 @@ test('lines break before the character that would pass the limit, never leaving 
     ['abc', 5, ['a', 'b', 'c']],                // each wider than the limit: one a line
     ['ab cd', 20, ['ab', 'cd']],                // the space at the break goes
     ['𠀀𠀁𠀂', 20, ['𠀀𠀁', '𠀂']],               // characters outside the basic plane stay whole
+    ['出成品。', 30, ['出成', '品。']],             // a closing mark takes the character before it along
+    ['去，', 10, ['去', '，']],                     // ... unless that would leave its line empty
   ];
   for (const [text, limit, want] of cases) assert.deepEqual(wrapLine(text, limit, w10), want, text);
 });

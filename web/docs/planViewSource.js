@@ -1,6 +1,7 @@
 // A view source for the layout pictures (layoutSnapshots.js) that draws the
 // plan from above: it stands in for the 3D view. Each camera view becomes the
-// stretch of the plan the camera would take in, around its target.
+// stretch of the plan around its target: all of it for a view of the whole
+// plant, a half for a view of one half.
 import { planModel, paintPlan } from '../layout/planView.js';
 
 // Belts in the colours of the 3D plant, which the document's legend names.
@@ -9,9 +10,9 @@ const COLOURS = { bg: '#eef2f5', text: '#12314c', muted: '#52677a', panel: '#fff
 const ZOOM = 1.8;                // names and lines read at print size after scaling to the page
 const BANDS = { top: 10, bottom: 34 };
 
-// The width in metres a view of the plant takes in (a view at distance
-// 1.02·o + 18 shows a span o).
-export const viewWidthM = (view) => Math.max(1, (view.distance - 18) / 1.02);
+// A view aimed beside the middle of the plant shows its half around the
+// target, with a little of the other half for context.
+const HALF_VIEW_SHARE = 0.3;
 
 // `evaluation`: the evaluation record with its layout; `labelOf(product)` names a pile.
 export function planViewSource(evaluation, labelOf) {
@@ -25,9 +26,9 @@ export function planViewSource(evaluation, labelOf) {
       const ext = model.extent;
       let frame = null;
       if (ext) {
-        const half = Math.max(viewWidthM(view), 0) / 2;
-        const whole = half * 2 >= ext[1] - ext[0];
-        frame = whole ? ext : [view.target.x - half, view.target.x + half, ext[2], ext[3]];
+        const span = ext[1] - ext[0];
+        const aside = Math.abs(view.target.x - (ext[0] + ext[1]) / 2) > 0.05 * span;
+        frame = aside ? [view.target.x - HALF_VIEW_SHARE * span, view.target.x + HALF_VIEW_SHARE * span, ext[2], ext[3]] : ext;
       }
       paintPlan(ctx, w, h, model, { colours: COLOURS, beltColours: BELT_COLOURS, frame, bands: BANDS });
       ctx.setTransform(1, 0, 0, 1, 0, 0);
