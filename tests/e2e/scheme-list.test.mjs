@@ -187,5 +187,17 @@ test('the scheme list dialog', async (t) => {
     assert.ok(back.some((row) => row.includes('颚式破碎机')));
   });
 
+  await t.test('a scheme without machines has no list to open', async () => {
+    if (await page.isVisible('#dQ[open]')) await page.keyboard.press('Escape');
+    await page.click('#bS');
+    await page.waitForSelector('#dS[open] #mine');
+    await page.click('#sNew');
+    if (await page.isVisible('#dS[open]')) await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('#steps .card'));
+    await page.click('#bQ');
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await page.isVisible('#dQ[open]'), false);
+  });
+
   assert.deepEqual(errors.map(String), []);
 });

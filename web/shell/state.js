@@ -17,7 +17,9 @@
 //   hooks.stopVideoPreview()  stops the video preview when its dialog closes
 //   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
 // The scene (3D view, or the plan view while there is none) is set with
-// `setScene({ rebuild(evaluation, { reframe }), idleHint })`.
+// `setScene({ rebuild(evaluation, { reframe }), idleHint })`; a scene that can
+// draw camera views for the scheme list also offers `layoutViewSource()`
+// (docs/layoutSnapshots.js).
 import { call } from './core.js';
 import { store, deepCopy } from './store.js';
 import { createUndoStack } from './undoStack.js';
