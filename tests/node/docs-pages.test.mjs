@@ -137,6 +137,20 @@ test('the machine table marks only "主机小计" as subtotal; the belt and stee
   assert.ok(beltRow.y > sub.y);
 });
 
+test('a long scheme name, customer or author stays inside the page and its column', () => {
+  const long = documentSettings({ customer: '某'.repeat(60), no: 'KFT20250314-001', by: '编'.repeat(30) });
+  const content = contentOf(0, { title: '长'.repeat(40) + '方案清单' });
+  const [first] = layoutSchemeList(content, long, [], fakeMeasure);
+  const title = texts(first)[1];
+  assert.equal(title.text, content.title, 'one line, smaller');
+  for (const o of texts(first)) {
+    const w = fakeMeasure(o.text, o.font);
+    const [left, right] = o.align === 'right' ? [o.x - w, o.x] : o.align === 'center' ? [o.x - w / 2, o.x + w / 2] : [o.x, o.x + w];
+    assert.ok(left >= 78 && right <= 1162, `${o.text} spans ${left}…${right}`);
+    if (o.x > 100 && o.x < 640 && o.y < 420) assert.ok(right <= 640, `${o.text} runs into the right column`);
+  }
+});
+
 test('the product line of the information box shrinks to fit, and is cut only below 13 px', () => {
   const doc = createPageDocument(fakeMeasure);
   const cases = [

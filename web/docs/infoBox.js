@@ -1,6 +1,7 @@
 // The information box on the first page: number, date, customer, author,
 // material and throughput, largest lump, and the products of the piles.
 import { MARGIN, CONTENT_W, COLOURS } from './pageStyle.js';
+import { fitLine } from './fitText.js';
 
 const BOX_H = 178;
 const ADVANCE = 200;
@@ -8,6 +9,7 @@ const COLUMN_X = [100, 640];
 const ROW_DY = [34, 70, 106];
 const SIZE = 21;
 const VALUE_GAP = 14;
+const COLUMN_GAP = 20;         // kept free before the next column or the box edge
 const PRODUCTS = { dy: 142, labelX: 100, x: 156, width: 984, minSize: 13 };
 const BLANK_CUSTOMER = '_'.repeat(16);
 
@@ -23,15 +25,10 @@ export function infoFields(content, settings) {
   ];
 }
 
-// The largest font size from 21 down to 13 px at which `text` fits `width`,
-// and the text itself, cut with "…" if it does not fit even at 13 px.
+// The product line: 21 px, smaller down to 13 px until it fits 984, and cut
+// with "…" only when it does not fit even then.
 export function fitProducts(doc, text, width = PRODUCTS.width) {
-  for (let size = SIZE; size >= PRODUCTS.minSize; size--) {
-    if (doc.measure(text, size, 700) <= width) return { size, text };
-  }
-  const chars = Array.from(text);
-  while (chars.length && doc.measure(chars.join('') + '…', PRODUCTS.minSize, 700) > width) chars.pop();
-  return { size: PRODUCTS.minSize, text: chars.join('') + '…' };
+  return fitLine(text, width, SIZE, PRODUCTS.minSize, (t, size) => doc.measure(t, size, 700));
 }
 
 export function drawInfoBox(doc, content, settings) {
@@ -41,7 +38,11 @@ export function drawInfoBox(doc, content, settings) {
     const x = COLUMN_X[k % 2];
     const y = top + ROW_DY[Math.floor(k / 2)];
     doc.text(x, y, label, { size: SIZE, colour: COLOURS.muted });
-    doc.text(x + doc.measure(label, SIZE) + VALUE_GAP, y, value, { size: SIZE, weight: 700 });
+    // A long value gets smaller rather than run into the next column.
+    const at = x + doc.measure(label, SIZE) + VALUE_GAP;
+    const room = (k % 2 ? MARGIN + CONTENT_W : COLUMN_X[1]) - COLUMN_GAP - at;
+    const fit = fitLine(value, room, SIZE, PRODUCTS.minSize, (t, size) => doc.measure(t, size, 700));
+    doc.text(at, y, fit.text, { size: fit.size, weight: 700 });
   });
   const y = top + PRODUCTS.dy;
   doc.text(PRODUCTS.labelX, y, '成品', { size: SIZE, colour: COLOURS.muted });

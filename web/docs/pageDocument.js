@@ -8,8 +8,9 @@ import {
   PAGE_W, PAGE_H, MARGIN, CONTENT_W, TOP_CURSOR, LOWER_LIMIT, COLOURS, font,
 } from './pageStyle.js';
 import { wrapLine } from './wrapText.js';
+import { fittingSize } from './fitText.js';
 
-const TITLE = { size: 42, weight: 800, dy: 30, advance: 78 };
+const TITLE = { size: 42, minSize: 24, weight: 800, dy: 30, advance: 78, extraLine: 34 };
 const SUBTITLE = { size: 25, weight: 700, dy: 22, advance: 48 };
 const PARAGRAPH = { size: 19, dy: 14, line: 29, after: 8 };
 const HEAD = { size: 20, weight: 700, x: MARGIN, y: 106, barY: 74, barH: 4 };
@@ -54,10 +55,18 @@ export function createPageDocument(measure) {
       if (cursor + px > LOWER_LIMIT && cursor > TOP_CURSOR) doc.newPage(doc.section);
     },
 
+    // A title too long for one line at 42 px gets smaller, down to 24 px, and
+    // only then wraps.
     title(text) {
-      doc.keep(TITLE.advance);
-      doc.text(MARGIN, cursor + TITLE.dy, text, { size: TITLE.size, weight: TITLE.weight });
-      cursor += TITLE.advance;
+      const widthAt = (t, size) => measure(t, font(size, TITLE.weight));
+      const size = fittingSize(text, CONTENT_W, TITLE.size, TITLE.minSize, widthAt);
+      const lines = size ? [text] : wrapLine(text, CONTENT_W, (t) => widthAt(t, TITLE.minSize));
+      const extra = (lines.length - 1) * TITLE.extraLine;
+      doc.keep(TITLE.advance + extra);
+      lines.forEach((line, k) => {
+        doc.text(MARGIN, cursor + TITLE.dy + k * TITLE.extraLine, line, { size: size ?? TITLE.minSize, weight: TITLE.weight });
+      });
+      cursor += TITLE.advance + extra;
     },
 
     // `keepWith`: the height of what must follow on the same page (a table's
