@@ -18,7 +18,7 @@ import { wireSchemeFileDrop } from './shell/schemeFiles.js';
 import { createPlanView } from './layout/planView.js';
 
 // Panels owned elsewhere plug in through these modules' `wire()`.
-const PANEL_MODULES = ['./flow/panel.js', './catalog/panel.js', './control/controlRoom.js'];
+const PANEL_MODULES = ['./flow/panel.js', './catalog/panel.js', './control/controlRoom.js', './docs/schemeListDialog.js'];
 
 const $ = (id) => document.getElementById(id);
 

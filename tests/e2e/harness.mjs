@@ -15,7 +15,8 @@ export const evalProgram = path.join(buildDir, 'vude-eval');
 
 // Runs one core function natively; returns the parsed answer, or throws with the core's message.
 export function coreCall(name, args = {}) {
-  const r = spawnSync(evalProgram, ['call', name, JSON.stringify(args)], { encoding: 'utf8' });
+  // The argument goes through standard input: a long one passes the command-line limit.
+  const r = spawnSync(evalProgram, ['call', name, '-'], { encoding: 'utf8', input: JSON.stringify(args), maxBuffer: 1 << 28 });
   if (r.status !== 0) {
     let msg = r.stderr || r.stdout;
     try { msg = JSON.parse(msg).error; } catch { /* keep the raw text */ }

@@ -1,5 +1,6 @@
 // vude-eval: drives the engineering core from the command line.
 //   vude-eval call NAME 'JSON'       runs one entry-point function and prints its answer
+//   vude-eval call NAME -            the same, the JSON argument read from standard input
 //   vude-eval FILE.json              evaluates a scheme record and prints the evaluation as JSON
 //   vude-eval FILE.vude              the same for a scheme file, with the products it carries
 //   vude-eval --preset N             the same for ready-made scheme N (1 = first in the library)
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,7 +34,7 @@ using vude::api::Json;
 constexpr int kBadInput = 2;
 
 int usage() {
-  std::cerr << "用法：vude-eval call 函数名 '参数JSON'\n"
+  std::cerr << "用法：vude-eval call 函数名 '参数JSON'（写 - 则从标准输入读）\n"
                "      vude-eval [--data 数据文件] [--summary] 方案.json|方案文件.vude\n"
                "      vude-eval [--data 数据文件] [--summary] --preset 序号(1…"
             << vude::scheme::presetList().size()
@@ -170,6 +172,8 @@ int evaluate(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "call") == 0) {
     std::string args = argc >= 4 ? argv[3] : "{}";
+    // "-": the argument comes on standard input (page images outgrow a command line).
+    if (args == "-") args.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     vude::api::Answer a = vude::api::call(argv[2], args);
     (a.ok ? std::cout : std::cerr) << a.json << '\n';
     return a.ok ? 0 : kBadInput;

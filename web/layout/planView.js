@@ -104,136 +104,14 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
       canvas.height = Math.round(h * ratio);
     }
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
-    const bg = cssVar('--stage', '#dfe4ea');
-    const text = cssVar('--text', '#1c222b');
-    const muted = cssVar('--muted', '#69717d');
-    const panel = cssVar('--panel', '#ffffff');
-    ctx.fillStyle = bg;
-    ctx.fillRect(0, 0, w, h);
-    const m = last;
-    toPlan = null;
-    lastLabels = [];
-    if (!m?.extent) return;
-
-    // Leave room for the toolbar at the top and the hint line (and a compact
-    // legend) at the bottom.
-    const compact = w < FULL_LEGEND_PX;
-    const top = 56;
-    const bottom = compact ? COMPACT_LEGEND_BAND_PX + 4 : 46;
-    const [x0, x1, z0, z1] = m.extent;
-    const scale = Math.min((w - 2 * MARGIN_PX) / Math.max(x1 - x0, 1), (h - top - bottom) / Math.max(z1 - z0, 1));
-    const ox = (w - (x1 - x0) * scale) / 2 - x0 * scale;
-    const oz = top + (h - top - bottom - (z1 - z0) * scale) / 2 - z0 * scale;
-    const X = (x) => ox + x * scale;
-    const Z = (z) => oz + z * scale;
-    toPlan = (px, pz) => [(px - ox) / scale, (pz - oz) / scale];
-    toScreen = (x, z) => [X(x), Z(z)];
-    const px = (r) => [X(r[0]), X(r[1]), Z(r[2]), Z(r[3])];
-
-    drawGrid(ctx, w, h, X, Z, scale, m.extent, muted);
-
-    // Every name is collected here and placed at the end, so none covers another.
-    const labels = [];
-    const obstacles = [];
-    const textWidth = (s, size) => { ctx.font = labelFont(size); return ctx.measureText(s).width; };
-
-    if (m.room) {
-      const [a, b, c, d] = m.room;
-      ctx.fillStyle = '#9aa6b2';
-      ctx.strokeStyle = '#5d6975';
-      ctx.lineWidth = 1;
-      ctx.fillRect(X(a), Z(c), (b - a) * scale, (d - c) * scale);
-      ctx.strokeRect(X(a) + .5, Z(c) + .5, (b - a) * scale - 1, (d - c) * scale - 1);
-      obstacles.push({ box: px(m.room), owner: 'room' });
-      const rw = textWidth('电控房', 12) + 4;
-      labels.push({ text: '电控房', w: rw, h: 15, size: 12, prio: PRIO.room, box: px(m.room), owner: 'room', colour: '#fff',
-        onBox: true, inside: rw <= (b - a) * scale - 4 });
-    }
-
-    m.piles.forEach((p, k) => {
-      const r = Math.max(p.r * scale, 3);
-      ctx.beginPath();
-      ctx.arc(X(p.x), Z(p.z), r, 0, Math.PI * 2);
-      ctx.fillStyle = 'rgba(168, 150, 120, .55)';
-      ctx.fill();
-      ctx.strokeStyle = 'rgba(120, 100, 72, .9)';
-      ctx.stroke();
-      // The product's name inside its pile, or beside it when the pile is small.
-      if (!p.label) return;
-      const tw = textWidth(p.label, 11);
-      labels.push({
-        text: p.label, w: tw + 4, h: 14, size: 11, prio: PRIO.pile, owner: 'pile' + k, colour: text,
-        box: [X(p.x) - r, X(p.x) + r, Z(p.z) - r, Z(p.z) + r], inside: tw <= 2 * r - 6,
-      });
-    });
-    if (m.raw) {
-      const r = Math.max(4 * scale, 4);
-      ctx.beginPath();
-      ctx.arc(X(m.raw.x), Z(m.raw.z), r, 0, Math.PI * 2);
-      ctx.setLineDash([4, 3]);
-      ctx.strokeStyle = muted;
-      ctx.stroke();
-      ctx.setLineDash([]);
-      labels.push({ text: '原料', w: textWidth('原料', 11) + 4, h: 14, size: 11, prio: PRIO.raw, owner: 'raw', colour: muted,
-        box: [X(m.raw.x) - r, X(m.raw.x) + r, Z(m.raw.z) - r, Z(m.raw.z) + r], inside: 2 * r > 30 });
-    }
-
-    const sel = selected();
-    for (const s of m.stations) {
-      const [a, b, c, d] = s.rect;
-      const sx = X(a), sz = Z(c), sw = (b - a) * scale, sh = (d - c) * scale;
-      const fill = KIND_FILL[s.kind] ?? '#7b8794';
-      if (!s.primary) {
-        ctx.fillStyle = panel;
-        ctx.fillRect(sx, sz, sw, sh);
-        ctx.fillStyle = fill + '30';
-        ctx.fillRect(sx, sz, sw, sh);
-      }
-      ctx.strokeStyle = fill;
-      ctx.lineWidth = s.id && s.id === sel ? 3 : 1.5;
-      ctx.setLineDash(s.primary ? [5, 3] : []);
-      ctx.strokeRect(sx, sz, sw, sh);
-      ctx.setLineDash([]);
-
-      const own = px(s.own);
-      const owner = 's' + s.i;
-      obstacles.push({ box: own, owner });
-      const tall = own[3] - own[2] > 44;
-      ctx.font = TAG_FONT;
-      labels.push({ text: s.tag, w: ctx.measureText(s.tag).width + 10, h: 18, prio: PRIO.tag, box: own, owner,
-        dy: tall ? -9 : 0, keep: true, colour: fill, tag: true });
-      const name = s.n > 1 ? `${s.m} ×${s.n}` : s.m;
-      const nw = textWidth(name, 11);
-      if (tall && nw <= own[1] - own[0] - 8)
-        labels.push({ text: name, w: nw + 4, h: 14, size: 11, prio: PRIO.model, box: own, owner, dy: 11, sides: false, colour: text });
-    }
-
-    ctx.lineCap = 'round';
-    for (const b of m.belts) {
-      ctx.strokeStyle = BELT_COLOURS[b.kind] ?? '#555';
-      ctx.lineWidth = Math.max(2, Math.min(6, (b.w || 800) / 1000 * scale));
-      ctx.beginPath();
-      ctx.moveTo(X(b.a.x), Z(b.a.z));
-      ctx.lineTo(X(b.b.x), Z(b.b.z));
-      ctx.stroke();
-      // Head end: a small dot where the material leaves the belt.
-      ctx.fillStyle = ctx.strokeStyle;
-      ctx.beginPath();
-      ctx.arc(X(b.b.x), Z(b.b.z), ctx.lineWidth * .9, 0, Math.PI * 2);
-      ctx.fill();
-    }
-
-    const bounds = [4, w - 4, TOOLBAR_BAND_PX, h - (compact ? COMPACT_LEGEND_BAND_PX : HINT_BAND_PX)];
-    lastLabels = placeLabels(labels, obstacles, bounds);
-    for (const { label: l, x, y } of lastLabels) {
-      if (l.tag) { tag(ctx, l.text, x, y, l.colour); continue; }
-      // A halo keeps a name readable over belts and grid; the room's name on
-      // its roof needs none, and beside it is drawn like any other.
-      const onRoof = l.onBox && y > l.box[2] && y < l.box[3];
-      if (!onRoof) halo(ctx, l.text, x, y, l.size, bg);
-      label(ctx, l.text, x, y, l.onBox && !onRoof ? text : l.colour, l.size);
-    }
-    drawLegend(ctx, w, h, panel, text, scale, compact);
+    const colours = {
+      bg: cssVar('--stage', '#dfe4ea'), text: cssVar('--text', '#1c222b'),
+      muted: cssVar('--muted', '#69717d'), panel: cssVar('--panel', '#ffffff'),
+    };
+    const drawn = paintPlan(ctx, w, h, last, { selected: selected(), colours });
+    toPlan = drawn?.toPlan ?? null;
+    toScreen = drawn?.toScreen ?? null;
+    lastLabels = drawn?.labels ?? [];
   }
 
   function rebuild(ev) {
@@ -269,6 +147,139 @@ export function createPlanView(canvas, { selected = () => null, labelOf, onPick 
   const labelsDrawn = () => lastLabels.map(({ label: l, x, y }) => ({ text: l.text, x, y, w: l.w, h: l.h }));
 
   return { rebuild, draw, screenOf, model: () => last, labelsDrawn, idleHint: '平面布置图：设备、皮带和料堆按比例画出' };
+}
+
+// Draws plan model `m` (planModel) into a w × h area of `ctx`, in its own
+// units. `frame` [x−, x+, z−, z+] is the part of the plan to fit (default: all
+// of it); `bands` {top, bottom} the pixels kept free of the drawing at the top
+// and bottom edges. Returns the mappings between plan metres and pixels and
+// the placed names, or null when there is nothing to draw.
+export function paintPlan(ctx, w, h, m, { selected = null, colours, beltColours = BELT_COLOURS, frame = null, bands = null } = {}) {
+  const { bg, text, muted, panel } = colours;
+  ctx.fillStyle = bg;
+  ctx.fillRect(0, 0, w, h);
+  if (!m?.extent) return null;
+
+  // Leave room for the toolbar at the top and the hint line (and a compact
+  // legend) at the bottom.
+  const compact = w < FULL_LEGEND_PX;
+  const top = bands?.top ?? 56;
+  const bottom = bands?.bottom ?? (compact ? COMPACT_LEGEND_BAND_PX + 4 : 46);
+  const [x0, x1, z0, z1] = frame ?? m.extent;
+  const scale = Math.min((w - 2 * MARGIN_PX) / Math.max(x1 - x0, 1), (h - top - bottom) / Math.max(z1 - z0, 1));
+  const ox = (w - (x1 - x0) * scale) / 2 - x0 * scale;
+  const oz = top + (h - top - bottom - (z1 - z0) * scale) / 2 - z0 * scale;
+  const X = (x) => ox + x * scale;
+  const Z = (z) => oz + z * scale;
+  const toPlan = (px, pz) => [(px - ox) / scale, (pz - oz) / scale];
+  const toScreen = (x, z) => [X(x), Z(z)];
+  const px = (r) => [X(r[0]), X(r[1]), Z(r[2]), Z(r[3])];
+
+  drawGrid(ctx, w, h, X, Z, scale, m.extent, muted);
+
+  // Every name is collected here and placed at the end, so none covers another.
+  const labels = [];
+  const obstacles = [];
+  const textWidth = (s, size) => { ctx.font = labelFont(size); return ctx.measureText(s).width; };
+
+  if (m.room) {
+    const [a, b, c, d] = m.room;
+    ctx.fillStyle = '#9aa6b2';
+    ctx.strokeStyle = '#5d6975';
+    ctx.lineWidth = 1;
+    ctx.fillRect(X(a), Z(c), (b - a) * scale, (d - c) * scale);
+    ctx.strokeRect(X(a) + .5, Z(c) + .5, (b - a) * scale - 1, (d - c) * scale - 1);
+    obstacles.push({ box: px(m.room), owner: 'room' });
+    const rw = textWidth('电控房', 12) + 4;
+    labels.push({ text: '电控房', w: rw, h: 15, size: 12, prio: PRIO.room, box: px(m.room), owner: 'room', colour: '#fff',
+      onBox: true, inside: rw <= (b - a) * scale - 4 });
+  }
+
+  m.piles.forEach((p, k) => {
+    const r = Math.max(p.r * scale, 3);
+    ctx.beginPath();
+    ctx.arc(X(p.x), Z(p.z), r, 0, Math.PI * 2);
+    ctx.fillStyle = 'rgba(168, 150, 120, .55)';
+    ctx.fill();
+    ctx.strokeStyle = 'rgba(120, 100, 72, .9)';
+    ctx.stroke();
+    // The product's name inside its pile, or beside it when the pile is small.
+    if (!p.label) return;
+    const tw = textWidth(p.label, 11);
+    labels.push({
+      text: p.label, w: tw + 4, h: 14, size: 11, prio: PRIO.pile, owner: 'pile' + k, colour: text,
+      box: [X(p.x) - r, X(p.x) + r, Z(p.z) - r, Z(p.z) + r], inside: tw <= 2 * r - 6,
+    });
+  });
+  if (m.raw) {
+    const r = Math.max(4 * scale, 4);
+    ctx.beginPath();
+    ctx.arc(X(m.raw.x), Z(m.raw.z), r, 0, Math.PI * 2);
+    ctx.setLineDash([4, 3]);
+    ctx.strokeStyle = muted;
+    ctx.stroke();
+    ctx.setLineDash([]);
+    labels.push({ text: '原料', w: textWidth('原料', 11) + 4, h: 14, size: 11, prio: PRIO.raw, owner: 'raw', colour: muted,
+      box: [X(m.raw.x) - r, X(m.raw.x) + r, Z(m.raw.z) - r, Z(m.raw.z) + r], inside: 2 * r > 30 });
+  }
+
+  const sel = selected;
+  for (const s of m.stations) {
+    const [a, b, c, d] = s.rect;
+    const sx = X(a), sz = Z(c), sw = (b - a) * scale, sh = (d - c) * scale;
+    const fill = KIND_FILL[s.kind] ?? '#7b8794';
+    if (!s.primary) {
+      ctx.fillStyle = panel;
+      ctx.fillRect(sx, sz, sw, sh);
+      ctx.fillStyle = fill + '30';
+      ctx.fillRect(sx, sz, sw, sh);
+    }
+    ctx.strokeStyle = fill;
+    ctx.lineWidth = s.id && s.id === sel ? 3 : 1.5;
+    ctx.setLineDash(s.primary ? [5, 3] : []);
+    ctx.strokeRect(sx, sz, sw, sh);
+    ctx.setLineDash([]);
+
+    const own = px(s.own);
+    const owner = 's' + s.i;
+    obstacles.push({ box: own, owner });
+    const tall = own[3] - own[2] > 44;
+    ctx.font = TAG_FONT;
+    labels.push({ text: s.tag, w: ctx.measureText(s.tag).width + 10, h: 18, prio: PRIO.tag, box: own, owner,
+      dy: tall ? -9 : 0, keep: true, colour: fill, tag: true });
+    const name = s.n > 1 ? `${s.m} ×${s.n}` : s.m;
+    const nw = textWidth(name, 11);
+    if (tall && nw <= own[1] - own[0] - 8)
+      labels.push({ text: name, w: nw + 4, h: 14, size: 11, prio: PRIO.model, box: own, owner, dy: 11, sides: false, colour: text });
+  }
+
+  ctx.lineCap = 'round';
+  for (const b of m.belts) {
+    ctx.strokeStyle = beltColours[b.kind] ?? '#555';
+    ctx.lineWidth = Math.max(2, Math.min(6, (b.w || 800) / 1000 * scale));
+    ctx.beginPath();
+    ctx.moveTo(X(b.a.x), Z(b.a.z));
+    ctx.lineTo(X(b.b.x), Z(b.b.z));
+    ctx.stroke();
+    // Head end: a small dot where the material leaves the belt.
+    ctx.fillStyle = ctx.strokeStyle;
+    ctx.beginPath();
+    ctx.arc(X(b.b.x), Z(b.b.z), ctx.lineWidth * .9, 0, Math.PI * 2);
+    ctx.fill();
+  }
+
+  const bounds = [4, w - 4, bands?.top ?? TOOLBAR_BAND_PX, h - (bands?.bottom ?? (compact ? COMPACT_LEGEND_BAND_PX : HINT_BAND_PX))];
+  const placed = placeLabels(labels, obstacles, bounds);
+  for (const { label: l, x, y } of placed) {
+    if (l.tag) { tag(ctx, l.text, x, y, l.colour); continue; }
+    // A halo keeps a name readable over belts and grid; the room's name on
+    // its roof needs none, and beside it is drawn like any other.
+    const onRoof = l.onBox && y > l.box[2] && y < l.box[3];
+    if (!onRoof) halo(ctx, l.text, x, y, l.size, bg);
+    label(ctx, l.text, x, y, l.onBox && !onRoof ? text : l.colour, l.size);
+  }
+  drawLegend(ctx, w, h, panel, text, scale, compact, beltColours);
+  return { toPlan, toScreen, labels: placed };
 }
 
 const labelFont = (size) => `${size}px "PingFang SC", "Microsoft YaHei", "Noto Sans CJK SC", sans-serif`;
@@ -332,7 +343,7 @@ function drawGrid(ctx, w, h, X, Z, scale, ext, colour) {
 
 // The belt colours and a scale bar, bottom right: on a wide stage in one
 // row beside the hint line, on a narrow one smaller and above it.
-function drawLegend(ctx, w, h, panel, text, scale, compact) {
+function drawLegend(ctx, w, h, panel, text, scale, compact, beltColours) {
   const names = compact ? BELT_SHORT_NAMES : BELT_NAMES;
   const items = Object.entries(names);
   const size = compact ? 11 : 12;
@@ -357,7 +368,7 @@ function drawLegend(ctx, w, h, panel, text, scale, compact) {
   let cx = x - totalW;
   for (let k = 0; k < items.length; k++) {
     const [kind, name] = items[k];
-    ctx.strokeStyle = BELT_COLOURS[kind];
+    ctx.strokeStyle = beltColours[kind];
     ctx.lineWidth = 4;
     ctx.beginPath(); ctx.moveTo(cx, y); ctx.lineTo(cx + swatch, y); ctx.stroke();
     ctx.fillStyle = text;

@@ -18,7 +18,9 @@
 //   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
 //   hooks.sceneKit            a scene kit for the video to draw with, ahead of the scene's own `kit`
 // The scene (3D view, or the plan view while there is none) is set with
-// `setScene({ rebuild(evaluation, { reframe }), idleHint })`.
+// `setScene({ rebuild(evaluation, { reframe }), idleHint })`; a scene that can
+// draw camera views for the scheme list also offers `layoutViewSource()`
+// (docs/layoutSnapshots.js).
 import { call } from './core.js';
 import { store, deepCopy } from './store.js';
 import { createUndoStack } from './undoStack.js';
@@ -163,7 +165,10 @@ function scheduleRebuild(immediate) {
   rebuildTimer = setTimeout(rebuildScene, immediate ? 0 : REBUILD_DELAY_MS);
 }
 
+// Also run directly (the scheme list wants the scene of the current scheme
+// now): a rebuild still pending is then dropped.
 export function rebuildScene() {
+  if (rebuildTimer !== null) clearTimeout(rebuildTimer);
   rebuildTimer = null;
   if (!scene || state.video || !state.evaluation) return;
   try {

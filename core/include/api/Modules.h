@@ -14,4 +14,5 @@ void registerCardsApi(Registry& r);
 void registerSchemeFileApi(Registry& r);
 void registerControlApi(Registry& r);
 void registerVideoApi(Registry& r);
+void registerDocsApi(Registry& r);
 }  // namespace vude::api

@@ -21,6 +21,7 @@ const Registry& registry() {
     registerSchemeFileApi(t);
     registerControlApi(t);
     registerVideoApi(t);
+    registerDocsApi(t);
     return t;
   }();
   return r;

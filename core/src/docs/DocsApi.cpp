@@ -1,0 +1,68 @@
+#include <stdexcept>
+
+#include "api/Modules.h"
+#include "control/Numbering.h"
+#include "docs/Base64.h"
+#include "docs/PdfWriter.h"
+#include "docs/SchemeCsv.h"
+#include "docs/SchemeListContent.h"
+#include "plant/EvaluatePlant.h"
+#include "scheme/SchemeArg.h"
+
+namespace vude::api {
+namespace {
+
+Json tableJson(const docs::Table& t) {
+  Json rows = Json::array();
+  for (const docs::Row& r : t) rows.push_back(r);
+  return rows;
+}
+
+std::vector<docs::PdfPage> pagesArg(const Json& args) {
+  const Json& list = needArray(args, "pages");
+  if (list.empty()) throw ApiError("没有要写进 PDF 的页面");
+  std::vector<docs::PdfPage> pages;
+  pages.reserve(list.size());
+  for (const Json& p : list) {
+    docs::PdfPage page;
+    page.width = needInt(p, "w");
+    page.height = needInt(p, "h");
+    if (page.width <= 0 || page.height <= 0) throw ApiError("页面尺寸不对");
+    try {
+      page.jpeg = docs::base64Decode(needString(p, "jpeg"));
+    } catch (const std::invalid_argument&) {
+      throw ApiError("页面图片的编码不对");
+    }
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
+}  // namespace
+
+void registerDocsApi(Registry& r) {
+  r.add("schemeListContent", [](const Json& a) {
+    const plant::Evaluation e = plant::evaluatePlant(scheme::schemeArg(a));
+    const docs::SchemeListContent c = docs::schemeListContent(e, control::numberEquipment(e));
+    Json j = objectWithRoom(12);
+    j["title"] = c.title;
+    j["rockTph"] = c.rockTph;
+    j["top"] = c.top;
+    j["piles"] = c.piles;
+    j["powerKw"] = c.powerKw;
+    j["machines"] = tableJson(c.machines);
+    j["process"] = tableJson(c.process);
+    j["capacity"] = tableJson(c.capacity);
+    j["products"] = tableJson(c.products);
+    j["belts"] = tableJson(c.belts);
+    j["start"] = tableJson(c.start);
+    j["steel"] = tableJson(c.steel);
+    return j;
+  });
+  r.add("writeSchemeCsv", [](const Json& a) {
+    return Json(docs::writeSchemeCsv(plant::evaluatePlant(scheme::schemeArg(a))));
+  });
+  r.add("writePdf", [](const Json& a) { return Json(docs::base64Encode(docs::writePdf(pagesArg(a)))); });
+}
+
+}  // namespace vude::api

@@ -1,0 +1,172 @@
+// The scheme list dialog "方案清单": customer, number and author fields, the
+// A4 pages of the current scheme as a preview, and saving them as a PDF or
+// the scheme as a spreadsheet file into the user's Documents folder.
+//
+// The layout pictures are taken once when the dialog opens; a change in a
+// field recomposes the pages with the same pictures.
+import { call } from '../shell/core.js';
+import { state, getScene, rebuildScene, DEFAULT_SCHEME_NAME } from '../shell/state.js';
+import { saveExport } from '../shell/exports.js';
+import { productLabel } from '../shell/summary.js';
+import { PAGE_W, PAGE_H } from './pageStyle.js';
+import { layoutSchemeList } from './composeSchemeList.js';
+import { paintPage, canvasMeasure } from './paintPage.js';
+import { documentSettings, defaultNumber } from './documentSettings.js';
+import { takeLayoutSnapshots } from './layoutSnapshots.js';
+import { planViewSource } from './planViewSource.js';
+import { writePdf } from './writePdf.js';
+
+export const NOT_SAVED = '请先在“方案库”里保存这个方案，再导出清单';
+export const drawing = (k, n) => `正在画第 ${k} / ${n} 页…`;
+export const encoding = (k, n) => `正在压缩第 ${k} / ${n} 页…`;
+const RECOMPOSE_MS = 200;
+
+const $ = (id) => document.getElementById(id);
+
+function body() {
+  return `<div class="qForm">
+<label><span>客户名称</span><input id="qC" autocomplete="off" spellcheck="false"></label>
+<label><span>编号</span><input id="qN" autocomplete="off" spellcheck="false"></label>
+<label><span>编制人</span><input id="qB" autocomplete="off" spellcheck="false"></label>
+</div>
+<div class="qAct"><button type="button" id="qPdf">保存 PDF</button><button type="button" id="qCsv">保存表格（Excel 能打开）</button></div>
+<p id="qMsg" role="status" aria-live="polite"></p>
+<div id="pages" aria-label="清单预览"></div>`;
+}
+
+const makeCanvas = (w, h) => Object.assign(document.createElement('canvas'), { width: w, height: h });
+
+// What the open dialog works on.
+let snapshots = [];
+let canvases = [];
+let composing = Promise.resolve();
+let generation = 0;
+let saving = false;
+let recomposeTimer = null;
+
+function say(text) { $('qMsg').textContent = text; }
+
+const nextFrame = () => new Promise((r) => requestAnimationFrame(() => r()));
+
+// The pictures of the layout, from the scene's own view source when it has
+// one (the 3D view), else drawn from the plan.
+function layoutPictures(scene, ev) {
+  const source = scene.layoutViewSource?.() ?? planViewSource(ev, productLabel);
+  const box = ev.box ?? [-20, 20, -15, 15];
+  return takeLayoutSnapshots(source, box, makeCanvas);
+}
+
+function settings() {
+  return documentSettings({ customer: $('qC').value, no: $('qN').value, by: $('qB').value });
+}
+
+// Composes the pages and paints them one by one into the preview, telling
+// the progress. A newer composition makes an older one stop.
+function compose() {
+  const gen = ++generation;
+  composing = (async () => {
+    const content = call('schemeListContent', { scheme: state.scheme });
+    const measure = canvasMeasure(makeCanvas(1, 1).getContext('2d'));
+    const pages = layoutSchemeList(content, settings(), snapshots, measure);
+    const holder = $('pages');
+    while (canvases.length < pages.length) canvases.push(makeCanvas(PAGE_W, PAGE_H));
+    canvases.length = pages.length;
+    for (let k = 0; k < pages.length; k++) {
+      if (gen !== generation) return;
+      if (!saving) say(drawing(k + 1, pages.length));
+      paintPage(canvases[k].getContext('2d'), pages[k]);
+      if (canvases[k].parentNode !== holder) holder.append(canvases[k]);
+      await nextFrame();
+    }
+    while (holder.children.length > pages.length) holder.lastChild.remove();
+    if (!saving && gen === generation) say('');
+  })();
+  composing.catch((e) => {
+    console.error('scheme list', e);
+    if (gen === generation) say('清单没能生成：' + e.message);
+  });
+  return composing;
+}
+
+// Waits for the pages of what the fields say now.
+async function pagesOnShow() {
+  if (recomposeTimer !== null) {
+    clearTimeout(recomposeTimer);
+    recomposeTimer = null;
+    compose();
+  }
+  let seen;
+  do { seen = composing; await seen; } while (seen !== composing);
+  return canvases;
+}
+
+const schemeName = () => state.scheme?.name || DEFAULT_SCHEME_NAME;
+
+async function save(fileName, producer) {
+  if (!state.inUse) { say(NOT_SAVED); return; }
+  saving = true;
+  try {
+    await saveExport(fileName, producer, $('qMsg'));
+  } finally {
+    saving = false;
+  }
+}
+
+function savePdf() {
+  const name = $('qN').value + ' ' + schemeName() + '.pdf';
+  return save(name, async () => writePdf(await pagesOnShow(), { onPage: (k, n) => say(encoding(k, n)) }));
+}
+
+function saveCsv() {
+  return save(schemeName() + '.csv', () => call('writeSchemeCsv', { scheme: state.scheme }));
+}
+
+export async function openSchemeList() {
+  const d = $('dQ');
+  const scene = getScene();
+  if (!d || !scene || !state.scheme?.steps?.length) return;
+  rebuildScene();
+  const ev = state.evaluation;
+  if (!ev) return;
+  if ($('qN').value.trim() === '') $('qN').value = defaultNumber();
+  say('');
+  try {
+    snapshots = layoutPictures(scene, ev);
+  } catch (e) {
+    console.error('layout pictures', e);
+    snapshots = [];
+  }
+  if (!d.open) d.showModal();
+  $('dQb').scrollTop = 0;
+  compose();
+}
+
+// Recomposes shortly after the last key; never under a PDF being encoded.
+function onInput() {
+  if (recomposeTimer !== null) clearTimeout(recomposeTimer);
+  recomposeTimer = setTimeout(() => {
+    recomposeTimer = null;
+    if (saving) onInput();
+    else compose();
+  }, RECOMPOSE_MS);
+}
+
+export function wire() {
+  if (!$('docsCss')) {
+    document.head.append(Object.assign(document.createElement('link'), { id: 'docsCss', rel: 'stylesheet', href: './docs/docs.css' }));
+  }
+  const d = $('dQ');
+  if (!d || d.dataset.wired) return;
+  d.dataset.wired = '1';
+  $('dQb').innerHTML = body();
+  for (const id of ['qC', 'qN', 'qB']) $(id).addEventListener('input', onInput);
+  $('qPdf').addEventListener('click', savePdf);
+  $('qCsv').addEventListener('click', saveCsv);
+  $('bQ')?.addEventListener('click', openSchemeList);
+  d.addEventListener('close', () => {
+    generation++;
+    if (recomposeTimer !== null) clearTimeout(recomposeTimer);
+    recomposeTimer = null;
+    snapshots = [];
+  });
+}
