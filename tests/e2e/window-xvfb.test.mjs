@@ -59,8 +59,8 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
   }
   const env = { HOME: home, DISPLAY: x.display, LANG: 'en_US.UTF-8', LANGUAGE: 'en_US', PATH: process.env.PATH };
   const [cmd, args] = asRoot
-    ? ['setpriv', [`--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', program]]
-    : [program, []];
+    ? ['setpriv', [`--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', program, '--no-install']]
+    : [program, ['--no-install']];
   const proc = spawn(cmd, args, { env, stdio: 'ignore' });
   const ended = new Promise((resolve) => proc.on('exit', (code) => resolve(code)));
   t.after(async () => { proc.kill('SIGTERM'); await ended; });
