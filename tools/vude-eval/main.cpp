@@ -16,6 +16,7 @@
 
 #include "Summary.h"
 #include "api/Call.h"
+#include "api/Nesting.h"
 #include "api/Registry.h"
 #include "catalog/Catalog.h"
 #include "plant/EvaluatePlant.h"
@@ -48,6 +49,7 @@ Json readJsonFile(const std::string& path) {
   if (!in) throw Refusal{"读不到文件：" + path};
   std::stringstream text;
   text << in.rdbuf();
+  if (auto deep = vude::api::nestingProblem(text.view())) throw Refusal{*deep + "：" + path};
   try {
     return Json::parse(text.str());
   } catch (const Json::parse_error&) {
