@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/Nesting.h"
+#include "service/DataText.h"
 #include "service/JsonOut.h"
 #include "service/WriteFile.h"
 
@@ -76,25 +76,16 @@ Reply readData(const fs::path& file) {
   }
   if (!in || ec) return notHandedOut(file, "没有读取权限，或者正被别的程序占用");
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return jsonOut(200, "{}");
-  if (auto problem = dataBodyProblem(bytes)) return notHandedOut(file, *problem);
+  if (auto problem = dataTextProblem(bytes)) return notHandedOut(file, *problem);
   return jsonOut(200, std::move(bytes));
 }
 
 }  // namespace
 
-std::optional<std::string> dataBodyProblem(std::string_view body) {
-  if (auto deep = api::nestingProblem(body)) return deep;
-  if (!nlohmann::json::accept(body)) return "内容不是完整的 JSON，可能已经损坏";
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-  size_t first = body.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos || (body[first] != '{' && body[first] != 'n')) return "内容不是一个 JSON 对象";
-  return std::nullopt;
-}
-
 Reply dataEndpoint(const Request& r, const fs::path& dataDir) {
   std::lock_guard<std::mutex> lock(dataLock());
   if (r.method != "POST") return readData(dataDir / kDataFileName);
-  if (!r.bodyComplete || dataBodyProblem(r.body)) return jsonOut(400, "{\"error\":\"bad\"}");
+  if (!r.bodyComplete || dataTextProblem(r.body)) return jsonOut(400, "{\"error\":\"bad\"}");
   if (std::string why = writeFile(dataDir, kDataFileName, r.body); !why.empty())
     return jsonOut(500, answer({{"error", "保存失败"}, {"why", why}}));
   return jsonOut(200, kOkBody);

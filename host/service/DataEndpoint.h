@@ -1,9 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
-#include <optional>
-#include <string>
-#include <string_view>
 
 #include "service/Http.h"
 
@@ -25,11 +22,6 @@ inline constexpr const char* kDataFileName = "data.json";
 // 500 {"error":...,"kept":<its new path>,"why":...} ("kept" missing when it
 // could not be moved). A failed write answers 500 {"error":"保存失败","why":...}.
 Reply dataEndpoint(const Request& r, const std::filesystem::path& dataDir);
-
-// Why a body cannot be stored as the data file (Chinese), or nullopt: it
-// must be a JSON object or the literal null, nested no deeper than the core
-// reads.
-std::optional<std::string> dataBodyProblem(std::string_view body);
 
 // Waits for a data file request in progress and keeps any new one from
 // starting; for the end of the process.

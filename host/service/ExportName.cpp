@@ -1,5 +1,7 @@
 #include "service/ExportName.h"
 
+#include "service/Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -10,27 +12,6 @@ namespace vude::host {
 namespace {
 
 constexpr std::string_view kRemoved = "\\/:*?\"<>|";
-
-// Length of the well-formed UTF-8 sequence starting at s[i], 0 when broken.
-size_t utf8Length(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<std::uint8_t>(s[k]); };
-  std::uint8_t b = byte(i);
-  size_t n;
-  std::uint32_t cp;
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) { n = 2; cp = b & 0x1F; }
-  else if (b >= 0xE0 && b <= 0xEF) { n = 3; cp = b & 0x0F; }
-  else if (b >= 0xF0 && b <= 0xF4) { n = 4; cp = b & 0x07; }
-  else return 0;
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return n;
-}
 
 // White space trimmed at the ends: every Unicode white-space character that
 // is not a control character (those are removed before).

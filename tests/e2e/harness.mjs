@@ -61,8 +61,10 @@ export function hostEnv(home, extra = {}) {
 }
 
 // Starts `vude --serve`; resolves with { url, origin, port, proc, home, stop }.
-export async function startHost({ home = tempHome(), env = {}, args = [] } = {}) {
-  const proc = spawn(vudeProgram, ['--serve', ...args], {
+// `prefix` runs it through another program (e.g. setpriv for another user).
+export async function startHost({ home = tempHome(), env = {}, args = [], prefix = [] } = {}) {
+  const [program, ...front] = [...prefix, vudeProgram];
+  const proc = spawn(program, [...front, '--serve', ...args], {
     env: hostEnv(home, env), stdio: ['ignore', 'pipe', 'pipe'],
   });
   const url = await new Promise((resolve, reject) => {

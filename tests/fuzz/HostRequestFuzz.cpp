@@ -16,7 +16,10 @@
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http.hpp>
 
-#include "service/DataEndpoint.h"
+#include <nlohmann/json.hpp>
+
+#include "api/Nesting.h"
+#include "service/DataText.h"
 #include "service/ExportName.h"
 #include "service/Guard.h"
 #include "service/Query.h"
@@ -80,9 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)vude::host::guardPasses(r, "1", 8080);
     if (auto name = vude::host::queryValue(r.query, "name")) checkName(*name);
     (void)vude::host::queryValue(r.query, "u");
-    (void)vude::host::dataBodyProblem(parser.get().body());
+    (void)vude::host::dataTextProblem(parser.get().body());
   }
   checkName(bytes.substr(0, 600));
-  (void)vude::host::dataBodyProblem(bytes);
+  // The data file check is at least as lenient as a full JSON reader (it
+  // may take numbers the reader finds too large, as the page does).
+  const auto problem = vude::host::dataTextProblem(bytes);
+  if (problem && !vude::api::nestingProblem(bytes) && nlohmann::json::accept(bytes)) {
+    std::string_view t = bytes.substr(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+    const std::size_t first = t.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && (t[first] == '{' || t[first] == 'n')) stop("data file refused", *problem);
+  }
   return 0;
 }
