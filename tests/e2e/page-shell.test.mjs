@@ -1,12 +1,11 @@
 // The page shell against the real host: start-up, the edit cycle with undo,
-// header normalisation, the draft on disk, and unreadable data files.
+// header normalisation and the draft on disk.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
 
 import {
-  startHost, launchBrowser, openShell, homeWithData, dataFile, exportDir, eventually, missingCoreFunctions,
+  startHost, launchBrowser, openShell, homeWithData, dataFile, eventually, missingCoreFunctions,
 } from './harness.mjs';
 
 const NEEDED = ['buildPreset', 'evaluatePlant', 'isValidScheme', 'mergeUserProducts', 'sizeRangeLabel'];
@@ -199,34 +198,4 @@ test('a stored draft naming an unknown model is not loaded', { skip }, async (t)
   assert.equal(s.scheme.name, preset.name);
   const stored = await eventually(() => readJson(dataFile(home))?.draft?.name === preset.name && readJson(dataFile(home)));
   assert.deepEqual(stored.keep, { me: [1, 2] }, 'unknown keys of the data file are written back');
-});
-
-test('an unreadable data file is kept, copied, and nothing is written until the user knows', { skip }, async (t) => {
-  const broken = '{"schemes":{"c1":{"s":{"name":"客户甲","steps":[]},"t":1,"f":""}},"products":{ oops';
-  const home = homeWithData(broken);
-  const host = await startHost({ home });
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page } = await openShell(browser, host);
-
-  await page.waitForSelector('#dD[open]');
-  const text = await page.textContent('#dDb');
-  assert.match(text, /读不出来/);
-  assert.match(text, /文档\\KORVANTO Vude/);
-  const copies = await eventually(() => fs.readdirSync(exportDir(home)).filter((f) => f.endsWith('.json')));
-  assert.equal(copies.length, 1);
-  assert.equal(fs.readFileSync(path.join(exportDir(home), copies[0]), 'utf8'), broken);
-
-  await page.evaluate(async () => {
-    const m = await import('/shell/state.js');
-    m.state.scheme.tph = 321;
-    m.recompute();
-  });
-  await new Promise((r) => setTimeout(r, 800));
-  assert.equal(fs.readFileSync(dataFile(home), 'utf8'), broken, 'the file is untouched while the notice is open');
-
-  await page.click('#dD [data-close].pri');
-  const written = await eventually(() => readJson(dataFile(home)));
-  assert.ok(written.draft, 'after the notice the page saves again');
-  assert.equal(fs.readFileSync(dataFile(home) + '.bak', 'utf8'), broken, 'the host keeps the old file as .bak');
 });

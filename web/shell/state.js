@@ -169,8 +169,18 @@ export function setHint(text) {
   if (h) h.textContent = text;
 }
 
+// A message that stays on the hint line until it is taken back (saves that
+// fail); it goes before every other hint.
+let standing = '';
+export function setStandingHint(text) {
+  standing = text ? String(text) : '';
+  el('hint')?.classList.toggle('warn', standing !== '');
+  refreshHint();
+}
+
 export function refreshHint() {
-  if (!state.scheme?.steps?.length) setHint(HINT_EMPTY);
+  if (standing) setHint(standing);
+  else if (!state.scheme?.steps?.length) setHint(HINT_EMPTY);
   else if (notice) setHint(notice);
   else if (hooks.moveMode?.()) setHint(HINT_MOVE);
   else setHint(scene?.idleHint ?? HINT_IDLE);
