@@ -98,9 +98,15 @@ export function writeHeaderInputs() {
   put('top', s.top);
 }
 
+// A stored record as the core reads it: unit counts, splits, throughput and
+// positions brought into their ranges, so the cards show what is computed.
+function readStored(record) {
+  try { return call('normaliseUnits', { scheme: record }); } catch { return normaliseCounts(deepCopy(record)); }
+}
+
 export function loadScheme(record) {
   hooks.closeMergePrompt?.();
-  state.scheme = normaliseCounts(deepCopy(record));
+  state.scheme = readStored(record);
   state.selected = null;
   undoStack.clear();
   writeHeaderInputs();

@@ -196,6 +196,7 @@ export function createStore({ post = postData, timers = globalThis } = {}) {
     retryWait = Math.min(retryWait ? retryWait * 2 : RETRY_FIRST_MS, RETRY_LAST_MS);
     cancelRetry();
     retryTimer = timers.setTimeout(() => { retryTimer = null; send(false); }, retryWait);
+    retryTimer?.unref?.();  // under Node, retries alone do not keep a process running
   }
 
   async function send(keepalive) {
