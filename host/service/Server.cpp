@@ -220,7 +220,10 @@ class Connection {
   bool awaitHeader(http::request_parser<http::empty_body>& head) {
     const unsigned wait = ++waitCount_;
     const Waiting::Id id = waiting_.enter(ioc_, [this, wait] {
-      if (waitCount_ == wait && inHeaderWait_) stream_.socket().cancel();
+      if (waitCount_ == wait && inHeaderWait_) {
+        letGo_ = true;
+        stream_.socket().cancel();
+      }
     });
     inHeaderWait_ = true;
     Transfer t = await(kRequestWait, [&](auto&& done) { http::async_read_header(stream_, buffer_, head, done); });
@@ -327,6 +330,10 @@ class Connection {
   // destroy the answer before the client has read it.
   void closeGracefully() {
     beast::error_code ec;
+    if (letGo_) {  // let go for a newer client: its slot is wanted now
+      stream_.socket().close(ec);
+      return;
+    }
     stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
     char sink[16384];
     std::size_t drained = 0;
@@ -346,6 +353,7 @@ class Connection {
   HeldRoom room_;
   unsigned waitCount_ = 0;     // header waits so far, to match a late "let go"
   bool inHeaderWait_ = false;
+  bool letGo_ = false;         // closed to make room; no lingering
 };
 
 // What a connection's thread owns; the socket goes before its io_context.

@@ -125,7 +125,11 @@ test('256 clients trickling their headers do not keep a normal request waiting',
   const ticker = setInterval(() => { for (const s of slow) if (!s.destroyed) s.write('X-Slow: 1\r\n'); }, 1000);
   t.after(() => { clearInterval(ticker); slow.forEach((s) => s.destroy()); });
   await Promise.all(Array.from({ length: 256 }, () => new Promise((resolve) => {
-    const s = net.connect(host.port, '127.0.0.1', () => { s.write('GET /vude/info HTTP/1.1\r\n'); resolve(); });
+    // Half-open allowed: like a real slow client, it does not close when the host does.
+    const s = net.connect({ port: host.port, host: '127.0.0.1', allowHalfOpen: true }, () => {
+      s.write('GET /vude/info HTTP/1.1\r\n');
+      resolve();
+    });
     s.on('error', () => {});
     slow.push(s);
   })));
