@@ -41,16 +41,24 @@ std::string answer(const nlohmann::json& body) {
   return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A path as UTF-8 text for an answer, whatever the system's own encoding.
+std::string utf8(const fs::path& p) {
+  const std::u8string u = p.u8string();
+  return std::string(reinterpret_cast<const char*>(u.data()), u.size());
+}
+
 // Moves what stands at the data file's place aside, unchanged, under a
 // dated name nothing else uses; the new path, or "" when it cannot.
 std::string setAside(const fs::path& file) {
-  const std::string base = file.string() + "." + stamp();
+  std::string suffix(1, '.');
+  suffix += stamp();
   std::error_code ec;
   for (int n = 1; n < 100; ++n) {
-    fs::path to = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    fs::path to = file;
+    to += n == 1 ? suffix : suffix + "-" + std::to_string(n);
     if (fs::exists(fs::symlink_status(to, ec))) continue;
     fs::rename(file, to, ec);
-    return ec ? "" : to.string();
+    return ec ? "" : utf8(to);
   }
   return "";
 }

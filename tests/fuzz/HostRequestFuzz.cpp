@@ -87,9 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   checkName(bytes.substr(0, 600));
   // The data file check is at least as lenient as a full JSON reader (it
-  // may take numbers the reader finds too large, as the page does).
+  // may take numbers the reader finds too large, as the page does). The
+  // reader ends its input at a NUL byte and would take "{}\0 and more",
+  // which no browser parses: such input is not compared.
   const auto problem = vude::host::dataTextProblem(bytes);
-  if (problem && !vude::api::nestingProblem(bytes) && nlohmann::json::accept(bytes)) {
+  if (problem && bytes.find('\0') == std::string_view::npos && !vude::api::nestingProblem(bytes) &&
+      nlohmann::json::accept(bytes)) {
     std::string_view t = bytes.substr(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
     const std::size_t first = t.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && (t[first] == '{' || t[first] == 'n')) stop("data file refused", *problem);
