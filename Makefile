@@ -7,7 +7,7 @@ WASM    := $(BUILD)/wasm
 JOBS    ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate assets clean
+.PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate assets fuzz clean
 
 all: build
 
@@ -53,6 +53,23 @@ mutate: deps
 assets:
 	python3 scripts/assets/make_voice.py web
 	python3 scripts/assets/make_bgm.py web
+
+# Fuzzing with libFuzzer under address and undefined-behaviour sanitizers:
+# each target runs FUZZ_SECONDS over its seeds (new finds are kept in
+# build/fuzz/corpus, crash cases in build/fuzz/crashes; a fixed crash case
+# belongs in tests/fuzz/<target>/crashes, which `make test` replays).
+FUZZ         := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := core_call_fuzz host_request_fuzz
+fuzz: deps
+	@[ -f $(FUZZ)/build.ninja ] || CXX=clang++-14 cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUDE_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ) -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/crashes/$$t; \
+	  $(FUZZ)/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -max_len=16384 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ)/crashes/$$t/ \
+	    $(FUZZ)/corpus/$$t tests/fuzz/$$t/seeds tests/fuzz/$$t/crashes || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

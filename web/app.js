@@ -4,7 +4,7 @@ import { loadCore, call } from './shell/core.js';
 import { store, readDataFile } from './shell/store.js';
 import {
   state, hooks, loadScheme, recompute, undo, redo, isValidScheme, newScheme, setHint, setScene,
-  setSummaryRenderer, writeHeaderInputs, rebuildScene, getScene,
+  setSummaryRenderer, writeHeaderInputs, rebuildScene, getScene, setStandingHint,
 } from './shell/state.js';
 import { escapeHtml } from './shell/text.js';
 import { renderSummary, productLabel } from './shell/summary.js';
@@ -149,6 +149,7 @@ async function start() {
   const [read] = await Promise.all([readDataFile(), loadCore()]);
   document.body.dataset.version = call('version').version;
   store.load(read.data);
+  store.onSaveState(setStandingHint);
   guardUnreadableData(read);
   try { mergeProducts(); } catch (e) { console.error('mergeUserProducts', e); }
 

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
+#include <vector>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -17,6 +19,7 @@
 
 #include "service/Guard.h"
 #include "service/JsonOut.h"
+#include "service/RequestHead.h"
 #include "service/Service.h"
 
 namespace asio = boost::asio;
@@ -30,7 +33,9 @@ namespace vude::host {
 
 namespace {
 
-constexpr auto kRequestWait = 30s;    // for a request's header, from the connect or the previous answer
+// For a request's whole header, from the connect or the previous answer: a
+// browser sends it at once, so a client that trickles it is let go soon.
+constexpr auto kRequestWait = 5s;
 constexpr auto kTransferIdle = 30s;   // longest pause while a body comes in
 constexpr auto kAnswerTime = 120s;    // for writing one answer
 constexpr auto kLingerTime = 2s;      // reading what a client still sends before closing
@@ -40,6 +45,99 @@ constexpr std::size_t kUnusedBodyLimit = 1 << 20;    // [bytes] read and dropped
 // limit, so the client gets the refusal; beyond, the connection is closed.
 constexpr std::size_t kLingerLimit = 4u << 20;       // [bytes]
 constexpr unsigned kMaxConnections = 256;            // more wait in the listen queue
+// Request bodies held in memory by all connections together [bytes]: two
+// data files of the largest size; further bodies wait for room.
+constexpr std::uint64_t kBodyBytesInFlight = 128ull << 20;
+constexpr auto kBodyRoomWait = 30s;  // longest wait for that room
+
+// Room for request bodies in memory, shared by every connection.
+class BodyRoom {
+ public:
+  // Takes `n` bytes of room, waiting while others hold it; false when none
+  // came in time.
+  bool take(std::uint64_t n) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (!cv_.wait_for(lock, kBodyRoomWait, [&] { return used_ + n <= kBodyBytesInFlight; })) return false;
+    used_ += n;
+    return true;
+  }
+  void give(std::uint64_t n) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      used_ -= n;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::uint64_t used_ = 0;
+};
+
+BodyRoom& bodyRoom() {
+  static BodyRoom room;
+  return room;
+}
+
+// What one connection holds of that room, given back when it ends.
+class HeldRoom {
+ public:
+  HeldRoom() = default;
+  HeldRoom(const HeldRoom&) = delete;
+  HeldRoom& operator=(const HeldRoom&) = delete;
+  ~HeldRoom() { clear(); }
+  bool grow(std::uint64_t n) {
+    if (!bodyRoom().take(n)) return false;
+    held_ += n;
+    return true;
+  }
+  void clear() {
+    if (held_) bodyRoom().give(held_);
+    held_ = 0;
+  }
+
+ private:
+  std::uint64_t held_ = 0;
+};
+
+// Connections waiting for a request header. When every connection is taken,
+// the one that has waited longest is let go, so slow or idle clients cannot
+// keep a new request out.
+class Waiting {
+ public:
+  using Id = std::uint64_t;
+  // `letGo` is posted to the connection's own io_context.
+  Id enter(asio::io_context& ioc, std::function<void()> letGo) {
+    std::lock_guard<std::mutex> lock(m_);
+    const Id id = ++next_;
+    list_.push_back({id, &ioc, std::move(letGo)});
+    return id;
+  }
+  void leave(Id id) {
+    std::lock_guard<std::mutex> lock(m_);
+    std::erase_if(list_, [&](const Entry& e) { return e.id == id; });
+  }
+  // Lets the longest-waiting connection go; false when none waits.
+  bool letOldestGo() {
+    std::lock_guard<std::mutex> lock(m_);
+    if (list_.empty()) return false;
+    Entry e = std::move(list_.front());
+    list_.erase(list_.begin());
+    asio::post(*e.ioc, std::move(e.letGo));
+    return true;
+  }
+
+ private:
+  struct Entry {
+    Id id;
+    asio::io_context* ioc;
+    std::function<void()> letGo;
+  };
+  std::mutex m_;
+  std::vector<Entry> list_;  // oldest first
+  Id next_ = 0;
+};
 
 struct Transfer {
   beast::error_code ec;
@@ -52,8 +150,8 @@ struct Transfer {
 // each one completes, so the handling reads as plain sequential code.
 class Connection {
  public:
-  Connection(tcp::socket socket, asio::io_context& ioc, const Service& service)
-      : ioc_(ioc), stream_(std::move(socket)), service_(service) {
+  Connection(tcp::socket socket, asio::io_context& ioc, const Service& service, Waiting& waiting)
+      : ioc_(ioc), stream_(std::move(socket)), service_(service), waiting_(waiting) {
     beast::error_code ec;
     stream_.socket().set_option(tcp::no_delay(true), ec);
   }
@@ -65,7 +163,7 @@ class Connection {
       // Each route sets its own limit below. (Not boost::none: this Beast
       // compares a Content-Length with an empty limit as exceeding it.)
       head.body_limit(std::numeric_limits<std::uint64_t>::max());
-      if (await(kRequestWait, [&](auto&& done) { http::async_read_header(stream_, buffer_, head, done); })) break;
+      if (awaitHeader(head)) break;
 
       const auto& h = head.get();
       Request r = requestOf(h);
@@ -90,6 +188,9 @@ class Connection {
       } catch (const std::exception&) {
         reply = jsonOut(500, "{\"error\":\"服务出错\"}");
       }
+      r.body.clear();
+      r.body.shrink_to_fit();
+      room_.clear();
       if (!bodyRead) keepAlive = false;  // the rest of the body is still on the wire
       if (writeReply(reply, r.method == "HEAD", version, keepAlive) || !keepAlive) break;
     }
@@ -114,23 +215,21 @@ class Connection {
     return t;
   }
 
-  static Request requestOf(const http::request<http::empty_body>& h) {
-    Request r;
-    r.method = std::string(h.method_string());
-    std::string_view target(h.target().data(), h.target().size());
-    size_t q = target.find('?');
-    r.path = std::string(target.substr(0, q));
-    if (q != std::string_view::npos) r.query = std::string(target.substr(q + 1));
-    if (auto it = h.find(http::field::host); it != h.end()) r.host = std::string(it->value());
-    if (auto it = h.find("X-Vude"); it != h.end()) {
-      r.hasToken = true;
-      r.token = std::string(it->value());
-    }
-    if (auto it = h.find(http::field::origin); it != h.end()) {
-      r.hasOrigin = true;
-      r.origin = std::string(it->value());
-    }
-    return r;
+  // Reads a request header, in the list of waiting connections meanwhile;
+  // true on failure (time-out, closed, or let go for a newer client).
+  bool awaitHeader(http::request_parser<http::empty_body>& head) {
+    const unsigned wait = ++waitCount_;
+    const Waiting::Id id = waiting_.enter(ioc_, [this, wait] {
+      if (waitCount_ == wait && inHeaderWait_) {
+        letGo_ = true;
+        stream_.socket().cancel();
+      }
+    });
+    inHeaderWait_ = true;
+    Transfer t = await(kRequestWait, [&](auto&& done) { http::async_read_header(stream_, buffer_, head, done); });
+    inHeaderWait_ = false;
+    waiting_.leave(id);
+    return static_cast<bool>(t);
   }
 
   bool sendContinue(unsigned version) {
@@ -148,6 +247,15 @@ class Connection {
     r.bodyComplete = false;
     if (auto n = head.content_length(); n && *n > drainCap) return false;
     if (expectContinue && !sendContinue(version)) return false;
+    // Room for the kept bytes up front: one allocation of the announced size,
+    // which the system takes back whole once the request is done.
+    const auto announced = head.content_length();
+    if (keep > 0) {
+      const std::uint64_t want = std::min<std::uint64_t>(announced.value_or(0), keep);
+      if (want > 0 && !room_.grow(want)) return false;
+      r.body.reserve(want);
+    }
+    std::uint64_t roomHeld = keep > 0 ? std::min<std::uint64_t>(announced.value_or(0), keep) : 0;
     http::request_parser<http::buffer_body> p{std::move(head)};
     p.body_limit(drainCap);
     bool kept = true;
@@ -159,10 +267,18 @@ class Connection {
       if (t.ec == http::error::need_buffer) t.ec = {};
       if (t) return false;
       std::size_t got = sizeof chunk - p.get().body().size;
-      if (kept && r.body.size() + got <= keep) r.body.append(chunk, got);
-      else kept = false;
+      if (kept && r.body.size() + got <= keep) {
+        if (r.body.size() + got > roomHeld) {  // no length announced: room as it comes
+          if (!room_.grow(r.body.size() + got - roomHeld)) return false;
+          roomHeld = r.body.size() + got;
+        }
+        r.body.append(chunk, got);
+      } else {
+        kept = false;
+        r.body.clear();
+        r.body.shrink_to_fit();
+      }
     }
-    if (!kept) r.body.clear();
     r.bodyComplete = kept;
     return true;
   }
@@ -214,6 +330,10 @@ class Connection {
   // destroy the answer before the client has read it.
   void closeGracefully() {
     beast::error_code ec;
+    if (letGo_) {  // let go for a newer client: its slot is wanted now
+      stream_.socket().close(ec);
+      return;
+    }
     stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
     char sink[16384];
     std::size_t drained = 0;
@@ -229,6 +349,11 @@ class Connection {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   const Service& service_;
+  Waiting& waiting_;
+  HeldRoom room_;
+  unsigned waitCount_ = 0;     // header waits so far, to match a late "let go"
+  bool inHeaderWait_ = false;
+  bool letGo_ = false;         // closed to make room; no lingering
 };
 
 // What a connection's thread owns; the socket goes before its io_context.
@@ -246,10 +371,18 @@ struct Server::Impl {
   std::mutex m;
   std::condition_variable cv;
   unsigned active = 0;
+  Waiting waiting;
 
+  // A connection slot; when all are taken, the longest-waiting idle
+  // connection is let go to make one.
   void take() {
     std::unique_lock<std::mutex> lock(m);
-    cv.wait(lock, [this] { return active < kMaxConnections; });
+    while (active >= kMaxConnections) {
+      lock.unlock();
+      const bool freed = waiting.letOldestGo();
+      lock.lock();
+      cv.wait_for(lock, freed ? 100ms : 1s, [this] { return active < kMaxConnections; });
+    }
     ++active;
   }
   void release() {
@@ -273,7 +406,7 @@ struct Server::Impl {
       try {
         std::thread([self, slot = std::move(slot)]() mutable {
           try {
-            Connection c(std::move(slot->socket), slot->ioc, *self->service);
+            Connection c(std::move(slot->socket), slot->ioc, *self->service, self->waiting);
             c.serve();
           } catch (...) {
           }

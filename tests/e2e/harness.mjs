@@ -70,9 +70,11 @@ export function hostEnv(home, extra = {}) {
 }
 
 // Starts `vude --serve` (or `program`, a copy of it); resolves with
-// { url, origin, port, proc, home, stop, output }.
-export async function startHost({ home = tempHome(), env = {}, args = [], program = vudeProgram } = {}) {
-  const proc = spawn(program, ['--serve', ...args], {
+// { url, origin, port, proc, home, stop, output }. `prefix` runs it through
+// another program (e.g. setpriv for another user).
+export async function startHost({ home = tempHome(), env = {}, args = [], program = vudeProgram, prefix = [] } = {}) {
+  const [exe, ...front] = [...prefix, program];
+  const proc = spawn(exe, [...front, '--serve', ...args], {
     env: hostEnv(home, env), stdio: ['ignore', 'pipe', 'pipe'],
   });
   const output = { out: '', err: '' };

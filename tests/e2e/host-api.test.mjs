@@ -158,13 +158,26 @@ test('exported files: name cleaning, numbering, content and failure', async (t) 
     ['a.b.csv', 'a.b (2).csv'],
     ['说明', '说明'],
     ['说明', '说明 (2)'],
-    ['结尾.', '结尾.'],
-    ['结尾.', '结尾 (2).'],
+    // Windows drops dots and spaces at the end, and keeps device names for itself.
+    ['结尾.', '结尾'],
+    ['结尾. . ', '结尾 (2)'],
+    ['CON', '_CON'],
+    ['nul.tar.gz', '_nul.tar.gz'],
+    ['Com1 .pdf', '_Com1 .pdf'],
+    ['lpt9.txt', '_lpt9.txt'],
+    ['CONSOLE.txt', 'CONSOLE.txt'],
+    // Direction controls would make "报告\u202Efdp.exe" show as "报告exe.pdf".
+    ['报告\u202Efdp.exe', '报告fdp.exe'],
+    ['\u2066a\u2069\u200F.csv', 'a.csv'],
     [' 清单 2027.xlsx ', '清单 2027.xlsx'],
     ['\u3000\u2003报告.pdf\u00a0\u202f', '报告.pdf'],
     // Too long for a file name (255 bytes): the base is shortened, the number and extension kept.
     ['长'.repeat(100) + '.pdf', '长'.repeat(83) + '.pdf'],
     ['长'.repeat(100) + '.pdf', '长'.repeat(82) + ' (2).pdf'],
+    // A long extension gives way too: to what fits beside the base, but to no
+    // less than 32 bytes while the base can still be shortened.
+    ['a.' + 'x'.repeat(300), 'a.' + 'x'.repeat(253)],
+    ['长'.repeat(80) + '.' + '扩'.repeat(100), '长'.repeat(74) + '.' + '扩'.repeat(10)],
   ];
   for (const [asked, saved] of cases) {
     const res = await save(asked, 'content of ' + saved);

@@ -31,7 +31,7 @@ test('100 concurrent writes never interleave', async (t) => {
   assert.equal((await request(host, { path: '/vude/data' })).text, stored);
 });
 
-test('a host killed during a stream of writes leaves a whole data file', async () => {
+test('a host killed during a stream of writes leaves a whole data file and backup', async () => {
   const home = tempHome();
   const file = dataFile(home);
   const sent = new Set();
@@ -53,6 +53,8 @@ test('a host killed during a stream of writes leaves a whole data file', async (
     const stored = fs.readFileSync(file, 'utf8');
     assert.doesNotThrow(() => JSON.parse(stored), `round ${round}: data.json parses`);
     assert.ok(sent.has(stored), `round ${round}: data.json is one whole body that was sent`);
+    // After the first writes there is always a whole backup too, however the kill fell.
+    if (round > 0) assert.ok(sent.has(fs.readFileSync(file + '.bak', 'utf8')), `round ${round}: data.json.bak is whole`);
   }
 });
 
@@ -66,7 +68,7 @@ test('a data folder that cannot take the file answers 500 and keeps the old one'
   // The temporary file cannot be created: a folder has its name.
   fs.mkdirSync(file + '.tmp');
   const res = await post(host, '{"new":true}');
-  assert.deepEqual([res.status, res.text], [500, '{"error":"保存失败"}']);
+  assert.deepEqual([res.status, JSON.parse(res.text)], [500, { error: '保存失败', why: '数据文件的位置上有一个同名的文件夹' }]);
   assert.equal(fs.readFileSync(file, 'utf8'), old);
   assert.equal((await request(host, { path: '/vude/data' })).text, old);
   fs.rmdirSync(file + '.tmp');
@@ -89,8 +91,11 @@ test('a full data folder answers 500 and keeps the old file', async (t) => {
   const old = bodyOf(1, 50_000);
   assert.equal((await post(host, old)).status, 200);
   const res = await post(host, bodyOf(2, 400_000));
-  assert.deepEqual([res.status, res.text], [500, '{"error":"保存失败"}']);
+  assert.deepEqual([res.status, JSON.parse(res.text)], [500, { error: '保存失败', why: '磁盘空间不够' }]);
   assert.equal(fs.readFileSync(dataFile(home), 'utf8'), old);
+  // The partial temporary file is gone, so the disk is not left full.
+  assert.deepEqual(fs.readdirSync(folder).filter((n) => n.endsWith('.tmp')), []);
+  assert.equal((await post(host, bodyOf(3, 50_000))).status, 200, 'a write that fits goes through at once');
 });
 
 test('stalled clients hold up neither the data file nor anyone else', async (t) => {

@@ -1,5 +1,5 @@
 // The page shell against the real host: start-up, the edit cycle with undo,
-// header normalisation, the draft on disk, and unreadable data files.
+// header normalisation and the draft on disk.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';

@@ -14,9 +14,11 @@ test('the edit cycle keeps the last good state when an evaluation fails, and und
     const rendered = [];
     shell.registerRender(() => rendered.push(shell.state.evaluation));
     const preset = core.call('buildPreset', { i: 0 });
-    preset.steps[0].n = 2.7;
+    preset.steps[0].n = 3;    // a feeder: always one unit
+    preset.steps[1].n = 2.7;  // a jaw crusher
     shell.loadScheme(preset);
-    assert.equal(shell.state.scheme.steps[0].n, 2, 'counts are whole on loading');
+    assert.equal(shell.state.scheme.steps[1].n, 2, 'counts are whole on loading');
+    assert.equal(shell.state.scheme.steps[0].n, 1, 'and within the kind\'s limit');
     assert.equal(shell.undoDepth(), 1);
     const good = shell.state.evaluation;
     assert.equal(good.S, shell.state.scheme, 'the evaluation refers to the live scheme');

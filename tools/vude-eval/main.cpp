@@ -20,6 +20,7 @@
 
 #include "Summary.h"
 #include "api/Call.h"
+#include "api/Nesting.h"
 #include "api/Registry.h"
 #include "catalog/Catalog.h"
 #include "plant/EvaluatePlant.h"
@@ -53,6 +54,7 @@ std::string readTextFile(const std::string& path) {
   if (!in) throw Refusal{"读不到文件：" + path};
   std::stringstream text;
   text << in.rdbuf();
+  if (auto deep = vude::api::nestingProblem(text.view())) throw Refusal{*deep + "：" + path};
   return text.str();
 }
 

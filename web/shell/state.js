@@ -105,9 +105,15 @@ export function writeHeaderInputs() {
   put('top', s.top);
 }
 
+// A stored record as the core reads it: unit counts, splits, throughput and
+// positions brought into their ranges, so the cards show what is computed.
+function readStored(record) {
+  try { return call('normaliseUnits', { scheme: record }); } catch { return normaliseCounts(deepCopy(record)); }
+}
+
 export function loadScheme(record) {
   hooks.closeMergePrompt?.();
-  state.scheme = normaliseCounts(deepCopy(record));
+  state.scheme = readStored(record);
   state.selected = null;
   undoStack.clear();
   writeHeaderInputs();
@@ -186,8 +192,18 @@ export function setHint(text) {
   if (h) h.textContent = text;
 }
 
+// A message that stays on the hint line until it is taken back (saves that
+// fail); it goes before every other hint.
+let standing = '';
+export function setStandingHint(text) {
+  standing = text ? String(text) : '';
+  el('hint')?.classList.toggle('warn', standing !== '');
+  refreshHint();
+}
+
 export function refreshHint() {
-  if (!state.scheme?.steps?.length) setHint(HINT_EMPTY);
+  if (standing) setHint(standing);
+  else if (!state.scheme?.steps?.length) setHint(HINT_EMPTY);
   else if (notice) setHint(notice);
   else if (hooks.moveMode?.()) setHint(HINT_MOVE);
   else setHint(scene?.idleHint ?? HINT_IDLE);

@@ -20,6 +20,25 @@ export function fitsKeepalive(bodyText) {
     && new TextEncoder().encode(bodyText).length <= KEEPALIVE_LIMIT_BYTES;
 }
 const DATA_URL = '/vude/data';
+// The host takes data files up to 64 MiB [bytes] and refuses longer ones.
+export const DATA_LIMIT_BYTES = 64 * 1024 * 1024;
+// Deepest nesting the core reads; a deeper file is damaged, not ours.
+export const NESTING_LIMIT = 256;
+// Waits before retrying a failed save [ms]: doubling from the first to the last.
+export const RETRY_FIRST_MS = 1000;
+export const RETRY_LAST_MS = 30000;
+
+// Messages of the hint line while saves fail (the cause is added).
+export const NOT_SAVED = '改动还没有保存：';
+export const RETRYING = '，稍后自动重试';
+export const CAUSE_NO_HOST = '连不上本机程序';
+export const CAUSE_TOO_LARGE = '数据超过 64 MB 的上限，请删掉一些不用的方案';
+export const CAUSE_REFUSED = '本机程序不接受这份数据';
+
+export function byteLength(text) {
+  if (text.length * 3 <= DATA_LIMIT_BYTES) return text.length;  // cheap: surely under the limit
+  return new TextEncoder().encode(text).length;
+}
 
 // A copy through JSON text: functions and undefined members are dropped.
 export function deepCopy(value) {
@@ -39,11 +58,33 @@ export function productKey(modelName) {
 
 const isRecord = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
+// Deepest nesting of lists and objects in JSON text, strings skipped.
+export function nestingDepth(text) {
+  let depth = 0;
+  let deepest = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (inString) {
+      if (c === 92) i++;            // backslash: skip the escaped character
+      else if (c === 34) inString = false;
+    } else if (c === 34) {
+      inString = true;
+    } else if (c === 91 || c === 123) {
+      if (++depth > deepest) deepest = depth;
+    } else if (c === 93 || c === 125) {
+      depth--;
+    }
+  }
+  return deepest;
+}
+
 // Interprets the text of the data file. `state` is "ok" (usable, possibly empty)
-// or "broken" (there is content, but not a JSON object: it must not be replaced
-// without the user knowing).
+// or "broken" (there is content, but not a JSON object the core can read: it
+// must not be replaced without the user knowing).
 export function parseDataText(text) {
   if (text === null || text === undefined || String(text).trim() === '') return { state: 'ok', data: {} };
+  if (nestingDepth(String(text)) > NESTING_LIMIT) return { state: 'broken', data: {} };
   let parsed;
   try { parsed = JSON.parse(text); } catch { return { state: 'broken', data: {} }; }
   if (parsed === null) return { state: 'ok', data: {} };
@@ -51,33 +92,62 @@ export function parseDataText(text) {
   return { state: 'ok', data: parsed };
 }
 
+async function errorBody(res) {
+  try { const b = JSON.parse(await res.text()); return isRecord(b) ? b : {}; } catch { return {}; }
+}
+
 // Reads the data file once. "failed" means the host did not answer properly:
 // the file's content is unknown, so it must not be written over either.
+// "kept" means the host found a file it could not hand out and moved it
+// aside unchanged (`kept` its new path, `why` the reason): the place is free.
 export async function readDataFile(fetchFn = globalThis.fetch) {
   let text;
   try {
     const res = await fetchFn(DATA_URL, { headers: guarded(), cache: 'no-store' });
-    if (!res.ok) return { state: 'failed', data: {}, text: null };
+    if (!res.ok) {
+      const b = await errorBody(res);
+      const why = typeof b.why === 'string' ? b.why : '';
+      if (typeof b.kept === 'string' && b.kept) return { state: 'kept', data: {}, text: null, kept: b.kept, why };
+      return { state: 'failed', data: {}, text: null, why };
+    }
     text = await res.text();
   } catch {
-    return { state: 'failed', data: {}, text: null };
+    return { state: 'failed', data: {}, text: null, why: CAUSE_NO_HOST };
   }
   return { ...parseDataText(text), text };
 }
 
-function postData(body, keepalive) {
+// Sends the file and reads the answer: resolves null when it is stored,
+// else the cause in plain Chinese.
+export async function postData(body, keepalive) {
   const init = {
     method: 'POST',
     headers: guarded({ 'Content-Type': 'application/json' }),
     body,
     keepalive: keepalive && fitsKeepalive(body),
   };
+  let res;
   try {
-    globalThis.fetch(DATA_URL, init).catch(() => {});
-  } catch { /* the answer and failures are ignored; the next change tries again */ }
+    res = await globalThis.fetch(DATA_URL, init);
+  } catch {
+    return CAUSE_NO_HOST;
+  }
+  if (res.ok) {
+    try { await res.body?.cancel(); } catch { /* nothing more to read */ }
+    return null;
+  }
+  const b = await errorBody(res);
+  if (typeof b.why === 'string' && b.why) return b.why;
+  if (res.status === 400) return CAUSE_REFUSED;
+  return `本机程序回答 ${res.status}`;
 }
 
-// `post(bodyText, keepalive)` sends the file; `timers` supplies setTimeout/clearTimeout.
+// `post(bodyText, keepalive)` sends the file and resolves null when it was
+// stored, else the cause; `timers` supplies setTimeout/clearTimeout.
+//
+// Saves go out one at a time, in the order of the changes. While they fail,
+// the save-state listeners hear the message for the hint line (null once a
+// save succeeds) and the whole file is sent again after a growing wait.
 export function createStore({ post = postData, timers = globalThis } = {}) {
   let data = {};
   let cols = {};
@@ -85,6 +155,12 @@ export function createStore({ post = postData, timers = globalThis } = {}) {
   let held = false;
   let pendingWhileHeld = false;
   const listeners = [];
+  const saveListeners = [];
+  let sending = false;      // a save is on its way
+  let again = false;        // another change came while it was
+  let retryTimer = null;
+  let retryWait = 0;        // [ms] before the next retry; 0 while saves succeed
+  let problem = null;       // the message shown while saves fail
 
   function load(dataObject) {
     data = isRecord(dataObject) ? dataObject : {};
@@ -103,9 +179,49 @@ export function createStore({ post = postData, timers = globalThis } = {}) {
     if (data[name] !== cols[name]) data[name] = cols[name];
   }
 
-  function send(keepalive) {
+  function tell(message) {
+    if (message === problem) return;
+    problem = message;
+    for (const fn of saveListeners) fn(message);
+  }
+
+  function cancelRetry() {
+    if (retryTimer !== null) timers.clearTimeout(retryTimer);
+    retryTimer = null;
+  }
+
+  function failed(cause, retry) {
+    tell(NOT_SAVED + cause + (retry ? RETRYING : ''));
+    if (!retry) return;
+    retryWait = Math.min(retryWait ? retryWait * 2 : RETRY_FIRST_MS, RETRY_LAST_MS);
+    cancelRetry();
+    retryTimer = timers.setTimeout(() => { retryTimer = null; send(false); }, retryWait);
+    retryTimer?.unref?.();  // under Node, retries alone do not keep a process running
+  }
+
+  async function send(keepalive) {
     if (held) { pendingWhileHeld = true; return; }
-    post(JSON.stringify(data), keepalive);
+    if (sending && !keepalive) { again = true; return; }
+    cancelRetry();
+    const body = JSON.stringify(data);
+    // The host would refuse it; the next change (perhaps a deletion) tries again.
+    if (byteLength(body) > DATA_LIMIT_BYTES) { failed(CAUSE_TOO_LARGE, false); return; }
+    sending = true;
+    let cause;
+    try { cause = await post(body, keepalive); } catch { cause = CAUSE_NO_HOST; }
+    sending = false;
+    if (again) {            // newer content is waiting: send that instead of retrying this
+      again = false;
+      if (cause) tell(NOT_SAVED + cause + RETRYING);
+      send(false);
+      return;
+    }
+    if (cause) {
+      failed(cause, true);
+    } else {
+      retryWait = 0;
+      tell(null);
+    }
   }
 
   function scheduleSave() {
@@ -142,26 +258,35 @@ export function createStore({ post = postData, timers = globalThis } = {}) {
 
   // Page hide: a pending save goes out at once as a keep-alive request.
   function flushOnHide() {
-    if (timer === null) return;
-    timers.clearTimeout(timer);
+    if (timer === null && retryTimer === null && !again) return;
+    if (timer !== null) timers.clearTimeout(timer);
     timer = null;
+    again = false;
     send(true);
   }
 
   // While held, nothing is written (the file on disk holds something we could
-  // not read); changes are remembered and saved once released.
-  function hold() { held = true; }
+  // not read); changes are remembered and saved once released. A reason given
+  // is shown like a failed save until then.
+  function hold(reason = null) {
+    held = true;
+    if (reason) tell(reason);
+  }
   function release() {
     held = false;
+    tell(null);
     if (pendingWhileHeld) { pendingWhileHeld = false; scheduleSave(); }
   }
   const isHeld = () => held;
-  const savePending = () => timer !== null;
+  const savePending = () => timer !== null || retryTimer !== null || sending;
   const dataObject = () => data;
+  // `listener(message)`: the hint-line text while saves fail, null once they work.
+  function onSaveState(listener) { saveListeners.push(listener); }
+  const saveProblem = () => problem;
 
   return {
     load, collection, putRecord, deleteRecord, onStoreChange, readDraft, writeDraft,
-    flushOnHide, hold, release, isHeld, savePending, dataObject,
+    flushOnHide, hold, release, isHeld, savePending, dataObject, onSaveState, saveProblem,
   };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vude::api {
 
@@ -15,5 +16,8 @@ struct Answer {
 // "massBalance", ...), `jsonArgs` a JSON object with its arguments.
 // Never throws: unknown names and bad arguments give an error answer.
 Answer call(std::string_view name, std::string_view jsonArgs);
+
+// The names of all entry-point functions, in alphabetical order.
+std::vector<std::string> functionNames();
 
 }  // namespace vude::api

@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,7 @@ class Registry {
  public:
   void add(const std::string& name, Handler handler);
   const Handler* find(const std::string& name) const;
+  std::vector<std::string> names() const;  // alphabetical
 
  private:
   std::map<std::string, Handler, std::less<>> handlers_;

@@ -110,5 +110,8 @@ inline bool isCrusher(const Record& r) { return isCrusher(r.kind); }
 // Feeders and the kinds `mbin`, `mobile`, `mscreen` always run as one unit.
 bool isSingleUnit(Kind k);
 inline bool isSingleUnit(const Record& r) { return isSingleUnit(r.kind); }
+// Most identical units one step may have: 1 for the single-unit kinds, 4 for
+// screens and washers, 6 for every other machine.
+int maxUnits(Kind k);
 
 }  // namespace vude::catalog

@@ -19,6 +19,13 @@ const Handler* Registry::find(const std::string& name) const {
   return it == handlers_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Registry::names() const {
+  std::vector<std::string> out;
+  out.reserve(handlers_.size());
+  for (const auto& [name, h] : handlers_) out.push_back(name);
+  return out;
+}
+
 const Json& need(const Json& args, const char* key) {
   if (!args.is_object()) throw ApiError("参数必须是对象");
   auto it = args.find(key);

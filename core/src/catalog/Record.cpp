@@ -58,4 +58,10 @@ bool isSingleUnit(Kind k) {
   return k == Kind::feeder || k == Kind::mbin || k == Kind::mobile || k == Kind::mscreen;
 }
 
+int maxUnits(Kind k) {
+  if (isSingleUnit(k)) return 1;
+  if (k == Kind::screen || k == Kind::washer) return 4;
+  return 6;
+}
+
 }  // namespace vude::catalog

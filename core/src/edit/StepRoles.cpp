@@ -39,10 +39,7 @@ double maxFeedMm(const Step& s) {
 
 int unitLimit(const Step& s) {
   auto k = kindOf(s);
-  if (!k) return 6;
-  if (catalog::isSingleUnit(*k)) return 1;
-  if (*k == Kind::screen || *k == Kind::washer) return 4;
-  return 6;
+  return k ? catalog::maxUnits(*k) : 6;
 }
 
 bool namesStep(const Scheme& s, std::string_view t) { return scheme::indexOf(s, t) >= 0; }

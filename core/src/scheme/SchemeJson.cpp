@@ -1,10 +1,12 @@
 // Scheme and step records to and from their stored JSON.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
 
 #include "api/Registry.h"
+#include "catalog/Catalog.h"
 #include "scheme/JsonNumber.h"
 #include "scheme/Scheme.h"
 
@@ -16,8 +18,28 @@ constexpr std::initializer_list<const char*> kStepKeys = {
     "id", "m", "n", "to", "sh", "par", "sep", "css", "ch", "po", "use", "mesh", "split", "pn",
     "title", "r", "d", "go", "pd", "x", "z", "pp", "at", "ob", "bk", "np"};
 
-// Upper guard for a stored unit count, so absurd numbers cannot overflow.
-constexpr double kMaxStoredUnits = 1e6;
+// Ranges every stored number is brought into when a scheme is read, so that
+// no stored value, however it got there, gives an absurd or non-finite
+// figure. Unit counts are bounded by the kind's limit (catalog::maxUnits).
+constexpr double kMinTph = 5, kMaxTph = 5000;          // [t/h], as the header clamps
+constexpr double kMinTopMm = 20, kMaxTopMm = 2000;      // [mm], as the header clamps
+constexpr double kMinMeshMm = 0.5, kMaxMeshMm = 1000;   // [mm] screen apertures
+constexpr double kMaxSettingMm = 1000;                  // [mm]; the rating keeps it in the model's range
+constexpr double kPlanBoundM = 2000;                    // [m] either way from the plant's origin
+constexpr int kMaxIndex = 1000;                         // chamber, motor option, row position
+constexpr int kUnknownModelUnits = 6;
+
+double within(double v, double lo, double hi) {
+  if (std::isnan(v)) return lo;
+  return std::clamp(v, lo, hi);
+}
+
+int quarterTurns(int r) { return ((r % 4) + 4) % 4; }
+
+int unitsAllowed(const std::string& model) {
+  const catalog::Record* r = catalog::lookupModel(model);
+  return r ? catalog::maxUnits(r->kind) : kUnknownModelUnits;
+}
 
 bool isKey(std::initializer_list<const char*> keys, const std::string& k) {
   for (const char* c : keys)
@@ -67,7 +89,7 @@ int unitCount(const Json& v) {
   if (!std::isfinite(d)) return 1;
   d = std::trunc(d);
   if (d < 1) return 1;
-  return static_cast<int>(std::min(d, kMaxStoredUnits));
+  return static_cast<int>(std::min<double>(d, kUnknownModelUnits));
 }
 
 double meshNumber(const Json& v) {
@@ -93,6 +115,27 @@ void take(const Json& j, const char* key, std::optional<T>& out, Json& extra,
   if (!out) extra[key] = *it;
 }
 
+template <class T>
+void clampField(std::optional<T>& v, T lo, T hi) {
+  if (v) v = static_cast<T>(within(static_cast<double>(*v), static_cast<double>(lo), static_cast<double>(hi)));
+}
+
+void bringIntoRange(Step& s) {
+  clampField(s.css, 0.0, kMaxSettingMm);
+  clampField(s.ch, 0, kMaxIndex);
+  clampField(s.po, 0, kMaxIndex);
+  if (s.r) s.r = quarterTurns(*s.r);
+  clampField(s.d, 0, 1);
+  clampField(s.go, 1, kMaxIndex);
+  if (s.pd) s.pd = *s.pd < 0 ? -1 : 1;
+  clampField(s.x, -kPlanBoundM, kPlanBoundM);
+  clampField(s.z, -kPlanBoundM, kPlanBoundM);
+  for (auto& [k, p] : s.pp) {
+    p.x = within(p.x, -kPlanBoundM, kPlanBoundM);
+    p.z = within(p.z, -kPlanBoundM, kPlanBoundM);
+  }
+}
+
 GroupBackup backupFromJson(const Json& j) {
   GroupBackup b;
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -104,7 +147,8 @@ GroupBackup backupFromJson(const Json& j) {
     } else if (k == "src" && it->is_array()) {
       bool ok = true;
       for (const Json& e : *it) {
-        if (e.is_array() && e.size() >= 2 && e[0].is_string() && e[1].is_number())
+        if (e.is_array() && e.size() >= 2 && e[0].is_string() && e[1].is_number()
+            && std::fabs(e[1].get<double>()) <= kMaxIndex)
           b.src.emplace_back(e[0].get<std::string>(), static_cast<int>(e[1].get<double>()));
         else
           ok = false;
@@ -138,9 +182,9 @@ Room roomFromJson(const Json& j) {
   Room r;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    if (k == "x" && number(*it)) r.x = number(*it);
-    else if (k == "z" && number(*it)) r.z = number(*it);
-    else if (k == "r" && integer(*it)) r.r = integer(*it);
+    if (k == "x" && number(*it)) r.x = within(*number(*it), -kPlanBoundM, kPlanBoundM);
+    else if (k == "z" && number(*it)) r.z = within(*number(*it), -kPlanBoundM, kPlanBoundM);
+    else if (k == "r" && integer(*it)) r.r = quarterTurns(*integer(*it));
     else if (k == "off" && (it->is_boolean() || it->is_number() || it->is_null())) r.off = truthy(*it);
     else r.extra[k] = *it;
   }
@@ -194,7 +238,7 @@ Step stepFromJson(const Json& j) {
     if (v->is_string()) s.m = v->get<std::string>();
     else keepRaw("m");
   }
-  s.n = at("n") ? unitCount(*at("n")) : 1;
+  s.n = std::min(at("n") ? unitCount(*at("n")) : 1, unitsAllowed(s.m));
   if (const Json* v = at("to")) {
     if (v->is_array()) {
       s.to.reserve(v->size());
@@ -218,14 +262,14 @@ Step stepFromJson(const Json& j) {
   take(j, "use", s.use, s.extra, text);
   if (const Json* v = at("mesh")) {
     if (v->is_array()) {
-      for (const Json& e : *v) s.mesh.push_back(meshNumber(e));
+      for (const Json& e : *v) s.mesh.push_back(within(meshNumber(e), kMinMeshMm, kMaxMeshMm));
     } else if (!v->is_null()) {
       keepRaw("mesh");
     }
   }
   if (const Json* v = at("split")) {
     if (v->is_array()) {
-      for (const Json& e : *v) s.split.push_back(number(e).value_or(0));
+      for (const Json& e : *v) s.split.push_back(within(number(e).value_or(0), 0, 100));
     } else if (!v->is_null()) {
       keepRaw("split");
     }
@@ -268,6 +312,7 @@ Step stepFromJson(const Json& j) {
     else if (!v->is_null()) keepRaw("bk");
   }
   take(j, "np", s.np, s.extra, text);
+  bringIntoRange(s);
   return s;
 }
 
@@ -340,9 +385,10 @@ Scheme schemeFromJson(const Json& j) {
     } else if (k == "rock" && v.is_string()) {
       s.rock = v.get<std::string>();
     } else if (k == "tph" && number(v)) {
-      s.tph = *number(v);
+      s.tph = within(*number(v), kMinTph, kMaxTph);
     } else if (k == "top" && (number(v) || v.is_null())) {
       s.top = number(v);
+      clampField(s.top, kMinTopMm, kMaxTopMm);
     } else if (k == "steps" && v.is_array()) {
       s.steps.reserve(v.size());
       for (const Json& e : v) s.steps.push_back(stepFromJson(e));

@@ -41,7 +41,7 @@ TEST(SchemeJson, UnitCountReadsAsWholeNumberAtLeastOne) {
     int want;
   };
   const Case cases[] = {{"2.7", 2}, {"\"3\"", 3}, {nullptr, 1}, {"0", 1}, {"-1", 1},
-                        {"\"abc\"", 1}, {"null", 1}, {"6", 6}, {"1e300", 1000000}};
+                        {"\"abc\"", 1}, {"null", 1}, {"6", 6}, {"1e300", 6}};
   for (const Case& c : cases) {
     Json j = Json::parse(R"({"id": "a", "m": "QMV-560", "to": ["P"]})");
     if (c.n) j["n"] = Json::parse(c.n);

@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vude::api {
+
+// Deepest nesting of lists and objects that arguments may have. Real records
+// stay below 10 levels; far deeper input would only exhaust the stack of the
+// code that copies and writes records.
+inline constexpr int kMaxNesting = 256;
+
+// Why JSON text nests too deeply (Chinese), or nullopt. Brackets inside
+// strings do not count; the text need not be valid JSON otherwise.
+std::optional<std::string> nestingProblem(std::string_view json);
+
+}  // namespace vude::api
