@@ -381,25 +381,8 @@ fs::path documentsFolder() { return userDir("XDG_DOCUMENTS_DIR", "Documents"); }
 
 bool hasDisplay() { return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty(); }
 
-// A dialog program that cannot reach the display exits as if cancelled, so
-// the message would be lost: a local X display must have its socket, a
-// Wayland display its socket in the runtime folder.
-bool displayReachable() {
-  if (std::string w = env("WAYLAND_DISPLAY"); !w.empty()) {
-    fs::path sock = w.front() == '/' ? fs::path(w) : fs::path(env("XDG_RUNTIME_DIR")) / w;
-    std::error_code ec;
-    if (fs::exists(sock, ec)) return true;
-  }
-  const std::string d = env("DISPLAY");
-  if (d.empty()) return false;
-  if (d.front() != ':') return true;  // a display over the network: let the program try
-  const std::string number = d.substr(1, d.find('.') == std::string::npos ? std::string::npos : d.find('.') - 1);
-  std::error_code ec;
-  return fs::exists("/tmp/.X11-unix/X" + number, ec);
-}
-
 int msgBox(const std::string& text, unsigned flags) {
-  if (!displayReachable()) return msgBoxOnStderr(text, flags);
+  if (!hasDisplay()) return msgBoxOnStderr(text, flags);
   bool question = (flags & 0x0F) == kMbOkCancel || (flags & 0x0F) == kMbYesNo;
   int yes = (flags & 0x0F) == kMbYesNo ? kIdYes : kIdOk;
   // Both dialogs also end with 1 when they cannot reach the display; then

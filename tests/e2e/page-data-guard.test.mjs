@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { startHost, launchBrowser, homeWithData, dataFile, exportDir, eventually } from './harness.mjs';
+import { startHost, launchBrowser, homeWithData, dataFile, eventually } from './harness.mjs';
 
 const BROKEN = '{"schemes":{"c1":{"s":{"name":"客户甲","steps":[]},"t":1,"f":""}},"products":{ oops';
 
@@ -74,34 +74,29 @@ test('nothing is written over a data file the page could not read', async (t) =>
     }
   });
 
-  await t.test('the recovery copy failed: "先不保存" keeps the file, "继续保存" writes', async () => {
-    for (const choice of ['先不保存', '继续保存']) {
-      const home = homeWithData(BROKEN);
-      const host = await startHost({ home });
-      try {
-        const { page } = await openGuarded(browser, host, {
-          routes: [[/\/vude\/save/, (route) => route.fulfill({ status: 500, body: '{"error":"写不进去"}' })]],
-        });
-        await page.waitForSelector('#dD[open]');
-        assert.match(await page.textContent('#dDb'), /没能另存一份副本/);
-        await editAndWait(page);
-        assert.equal(await dataPosts(page), 0, 'no write before the user has chosen');
-        await page.click(`#dD button:has-text("${choice}")`);
-        await editAndWait(page);
-        if (choice === '先不保存') {
-          assert.equal(await dataPosts(page), 0, choice);
-          assert.equal(fs.readFileSync(dataFile(home), 'utf8'), BROKEN);
-        } else {
-          assert.ok(await dataPosts(page) >= 1, choice);
-          await eventually(() => fs.readFileSync(dataFile(home), 'utf8') !== BROKEN);
-        }
-      } finally {
-        await host.stop();
-      }
+  await t.test('a data file the page cannot parse: no write for the whole session', async () => {
+    // A host that hands out damaged text as it is (an older host did).
+    const home = homeWithData('{}');
+    const host = await startHost({ home });
+    try {
+      const { page } = await openGuarded(browser, host, {
+        routes: [[/\/vude\/data$/, (route) => (route.request().method() === 'GET'
+          ? route.fulfill({ status: 200, contentType: 'application/json', body: BROKEN }) : route.continue())]],
+      });
+      await page.waitForSelector('#dD[open]');
+      assert.match(await page.textContent('#dDb'), /读不出来/);
+      await editAndWait(page);
+      assert.equal(await dataPosts(page), 0, 'no write while the notice is open');
+      await page.click('#dD [data-close]');
+      await editAndWait(page);
+      assert.equal(await dataPosts(page), 0, 'no write after the notice either');
+      assert.equal(fs.readFileSync(dataFile(home), 'utf8'), '{}');
+    } finally {
+      await host.stop();
     }
   });
 
-  await t.test('the copy is made: nothing is written until the notice is closed', async () => {
+  await t.test('the host keeps the damaged file aside: nothing is written until the notice is closed', async () => {
     const home = homeWithData(BROKEN);
     const host = await startHost({ home });
     try {
@@ -109,16 +104,17 @@ test('nothing is written over a data file the page could not read', async (t) =>
       await page.waitForSelector('#dD[open]');
       const text = await page.textContent('#dDb');
       assert.match(text, /读不出来/);
-      assert.match(text, /文档\\KORVANTO Vude/);
-      const copies = await eventually(() => fs.readdirSync(exportDir(home)).filter((f) => f.endsWith('.json')));
-      assert.equal(fs.readFileSync(path.join(exportDir(home), copies[0]), 'utf8'), BROKEN);
+      const kept = fs.readdirSync(path.dirname(dataFile(home))).filter((f) => /^data\.json\.\d{8}-\d{6}$/.test(f));
+      assert.equal(kept.length, 1, 'the damaged file is kept under a dated name');
+      const keptFile = path.join(path.dirname(dataFile(home)), kept[0]);
+      assert.ok(text.includes(keptFile), 'the notice names where it is');
+      assert.equal(fs.readFileSync(keptFile, 'utf8'), BROKEN);
       await editAndWait(page);
-      assert.equal(await dataPosts(page), 0);
-      assert.equal(fs.readFileSync(dataFile(home), 'utf8'), BROKEN);
+      assert.equal(await dataPosts(page), 0, 'no write before the user has read the notice');
       await page.click('#dD [data-close].pri');
       await page.clock.fastForward(60000);
-      await eventually(() => fs.readFileSync(dataFile(home), 'utf8') !== BROKEN);
-      assert.equal(fs.readFileSync(dataFile(home) + '.bak', 'utf8'), BROKEN, 'the host keeps the old file as .bak');
+      await eventually(() => fs.existsSync(dataFile(home)) && JSON.parse(fs.readFileSync(dataFile(home), 'utf8')).draft);
+      assert.equal(fs.readFileSync(keptFile, 'utf8'), BROKEN, 'the kept file stays as it was');
     } finally {
       await host.stop();
     }

@@ -45,7 +45,6 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
   const x = await startXvfb();
   t.after(() => x.stop());
   const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vude-window-'));
-  t.after(() => fs.rmSync(home, { recursive: true, force: true }));
   const asRoot = process.getuid?.() === 0;
   let program = vudeProgram;
   if (asRoot) {
@@ -63,7 +62,12 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
     : [program, ['--no-install']];
   const proc = spawn(cmd, args, { env, stdio: 'ignore' });
   const ended = new Promise((resolve) => proc.on('exit', (code) => resolve(code)));
-  t.after(async () => { proc.kill('SIGTERM'); await ended; });
+  t.after(async () => {
+    proc.kill('SIGTERM');
+    await ended;
+    // The browser may still be closing its profile: what it leaves goes with the next clean-up.
+    try { fs.rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 }); } catch { /* kept */ }
+  });
 
   const profile = path.join(home, '.local', 'share', 'KORVANTO Vude', 'wv2');
   const shot = path.join(buildDir, 'screens', 'window-xvfb.png');

@@ -204,11 +204,12 @@ TEST(VideoScript, ClipChoiceForUnitCountsAndMixedGroups) {
     {"id":"d","m":"MCT300","par":"c","to":["s"]},
     {"id":"s","m":"2CSQ-2470","n":6,"to":["c","P","P"],"mesh":[10,3]}]})");
   const Json v = script(s);
-  // Six screens speak the clip for four; two cones of two families, one clip each.
+  // Six screens (above the screen's limit, read as four) speak the clip for
+  // four; two cones of two families, one clip each.
   EXPECT_EQ(v["segs"][2]["keys"], Json::parse(R"(["bin","n1_dg","n1_mg","x_中碎"])"));
   EXPECT_EQ(v["segs"][2]["sub"], "QMV-560 + MCT300");
   EXPECT_EQ(v["segs"][3]["keys"], Json::parse(R"(["s4_2","cls"])"));
-  EXPECT_EQ(v["segs"][3]["sub"], "2CSQ-2470 × 6");
+  EXPECT_EQ(v["segs"][3]["sub"], "2CSQ-2470 × 4");
 }
 
 TEST(VideoScript, NumbersRunWithoutAGapWithOrWithoutTheRoom) {
