@@ -55,8 +55,17 @@ export const MUTATIONS = [
     test: { layer: 'node', name: 'shell-state.test.mjs' },
   },
   {
-    name: 'a data file the page could not read is written over',
-    edits: [{ file: 'web/shell/dataRecovery.js', find: '  store.hold();\n', replace: '\n' }],
+    name: 'a failed data-file read no longer holds the page\'s writes',
+    edits: [{
+      file: 'web/shell/dataRecovery.js',
+      find: '    // The host did not answer properly: we do not know what is on disk.\n    store.hold(HELD_FOR_SESSION);\n',
+      replace: '\n',
+    }],
+    test: { layer: 'e2e', name: 'page-data-guard.test.mjs' },
+  },
+  {
+    name: 'a data file the host kept aside is written over before the user has read the notice',
+    edits: [{ file: 'web/shell/dataRecovery.js', find: "  if (readResult.state === 'kept') {\n    store.hold();\n", replace: "  if (readResult.state === 'kept') {\n" }],
     test: { layer: 'e2e', name: 'page-data-guard.test.mjs' },
   },
   {
