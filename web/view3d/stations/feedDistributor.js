@@ -1,0 +1,2 @@
+// Placeholder until the station is built.
+export function feedDistributor() { return null; }

@@ -1,0 +1,2 @@
+// Placeholder until the station is built.
+export function primaryStation() { return null; }
