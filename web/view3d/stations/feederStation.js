@@ -44,7 +44,7 @@ export function feederStation(ctx, x, y, s, name, look, floor) {
     for (const sz of [-1, 1]) fb.cyl(0.3, 0.3, 0.08, trim, -0.2, -0.45, sz * 0.62, 'z', 16);
   }
   fb.build(shake);
-  ctx.sign(shake, name, 1.9, 0.34, PLAQUE_BLUE, -0.4, 0.35, 0.72);
+  ctx.sign(shake, name, 1.9, 0.34, PLAQUE_BLUE, -0.4, 0.35, 0.8);
   if (apron) {
     const slats = new THREE.InstancedMesh(SLAT, M.dk, 24);
     slats.userData.sharedGeometry = true;
