@@ -16,7 +16,16 @@ function observeThree() {
   const seen = { renderer: null, scenes: [] };
   const hub = new EventTarget();
   hub.addEventListener('observe', (e) => {
-    if (e.detail?.isWebGLRenderer) seen.renderer = e.detail;
+    if (e.detail?.isWebGLRenderer) {
+      const r = e.detail;
+      seen.renderer = r;
+      // Remember what each frame draws with: the scene and the camera.
+      const render = r.render;
+      r.render = function renderObserved(scene, camera) {
+        if (camera.isPerspectiveCamera) { seen.scene = scene; seen.camera = camera; }
+        return render.call(this, scene, camera);
+      };
+    }
     else if (e.detail?.isScene) seen.scenes.push(e.detail);
   });
   window.__THREE_DEVTOOLS__ = hub;
@@ -129,22 +138,33 @@ test('the 3D plant', { skip }, async (t) => {
       const scene = window.__seenThree.scenes.find((s) => s.fog);
       let sun = null, cam = null;
       scene.traverse((o) => { if (o.isDirectionalLight && o.castShadow) sun = o; });
-      cam = scene.children.find((o) => o.isPerspectiveCamera) ?? null;
+      cam = window.__seenThree.camera;
       const target = sun.target.position;
       const r = window.__seenThree.renderer;
+      // The camera looks straight at the sun's target.
+      const dir = cam.getWorldDirection(target.clone());
+      const to = target.clone().sub(cam.position);
+      const dist = to.length();
+      const aim = to.normalize().dot(dir);
       return {
         box: shell.state.evaluation.box, target: [target.x, target.y, target.z],
         lite: r.shadowMap.enabled && sun.shadow.mapSize.x,
         hint: document.getElementById('hint').textContent,
         labels: [document.getElementById('vL').classList.contains('on'), document.getElementById('vL').getAttribute('aria-pressed')],
         planHidden: getComputedStyle(document.getElementById('plan')).display === 'none',
-        cam: !!cam,
+        aim, dist, shadow: [sun.shadow.camera.right, sun.shadow.normalBias],
+        drawnScene: window.__seenThree.scene === scene,
       };
     });
     const [x0, x1, z0, z1] = r.box;
     assert.ok(Math.abs(r.target[0] - (x0 + x1) / 2) < 0.05 * (x1 - x0), `target ${r.target} over box ${r.box}`);
     assert.ok(r.target[2] > z0 && r.target[2] < z1);
     assert.equal(r.lite, 1536, 'a small window gets the low-power shadow map');
+    assert.ok(r.drawnScene, 'each frame draws the scene with the plant');
+    assert.ok(r.aim > 0.99999, 'the camera looks at the sun target');
+    const half = Math.min(170, Math.max(16, 0.72 * r.dist));
+    assert.ok(Math.abs(r.shadow[0] - half) < 1e-6 * half, `shadow box ${r.shadow[0]} for distance ${r.dist}`);
+    assert.ok(Math.abs(r.shadow[1] - Math.max(0.03, 0.0022 * half)) < 1e-9);
     assert.equal(r.hint, '拖动转角度，右键或双指平移，滚轮放大');
     assert.deepEqual(r.labels, [true, 'true']);
     assert.ok(r.planHidden, 'the plan view gives the stage to the 3D view');
