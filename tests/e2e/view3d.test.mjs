@@ -190,6 +190,10 @@ test('the 3D plant', { skip }, async (t) => {
       r.yard.forEach((v, k) => assert.ok(Math.abs(v - want[k]) < 1e-3, `preset ${i + 1} yard ${r.yard} for box ${shown.box}`));
       assert.ok(Math.abs(r.repeat[0] - (want[1] - want[0]) / 8) < 1e-6 && Math.abs(r.repeat[1] - (want[3] - want[2]) / 8) < 1e-6);
     }
+    // A scheme without steps: an empty plant on a yard fitted to the default extent.
+    const empty = await showScheme(page, await page.evaluate(async () => (await import('/shell/core.js')).call('newScheme', {})));
+    assert.deepEqual(empty.box, [-20, 20, -15, 15]);
+    assert.equal(await page.evaluate(() => document.getElementById('hint').textContent), '从产品库加第一台设备，一般先加给料机');
     assert.deepEqual(errors.map(String), []);
   });
 
