@@ -92,7 +92,7 @@ try {
     const s = r.split;
     console.log(`${label}: ${r.steps} steps, ${r.belts} belts, ${r.triangles} triangles, ${r.calls} draw calls`);
     console.log(`  rebuild ${s.total} = layout record ${s.evaluate} + stations ${s.stations} + belts ${s.belts}`
-      + ` + piles ${s.piles} + room/ground ${s.rest} + GPU upload ${s.upload}`);
+      + ` + piles ${s.piles} + belt-batch merge, room and ground ${s.rest} + GPU upload ${s.upload}`);
     console.log(`  frame of the running scene ${r.frame}`);
   }
 } finally {

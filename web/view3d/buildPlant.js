@@ -168,6 +168,7 @@ export function buildPlant(kit, E) {
   hill.scale.x = fit.hill.sx;
   tree.position.set(fit.tree.x, 0, fit.tree.z);
   tree.scale.x = fit.tree.sx;
+  // Build times [ms] by stage, for the rebuild benchmark.
   plan.timing = { stations: t1 - t0, belts: t2 - t1, piles: t3 - t2, total: now() - t0 };
   return plan;
 }
