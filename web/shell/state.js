@@ -18,9 +18,11 @@
 //   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
 //   hooks.sceneKit            a scene kit for the video to draw with, ahead of the scene's own `kit`
 // The scene (3D view, or the plan view while there is none) is set with
-// `setScene({ rebuild(evaluation, { reframe }), idleHint })`; a scene that can
-// draw camera views for the scheme list also offers `layoutViewSource()`
-// (docs/layoutSnapshots.js).
+// `setScene({ rebuild(evaluation, { reframe }), idleHint, framesCamera, fixedHint })`:
+// only a scene that `framesCamera` uses up the reframe flag; a `fixedHint`
+// stays on the hint line whatever happens (the 3D view could not start). A
+// scene that can draw camera views for the scheme list also offers
+// `layoutViewSource()` (docs/layoutSnapshots.js).
 import { call } from './core.js';
 import { store, deepCopy } from './store.js';
 import { createUndoStack } from './undoStack.js';
@@ -183,7 +185,7 @@ export function rebuildScene() {
     console.error('scene', e);
     return;
   }
-  state.reframe = false;
+  if (scene.framesCamera) state.reframe = false;
   refreshHint();
 }
 
@@ -202,7 +204,8 @@ export function setStandingHint(text) {
 }
 
 export function refreshHint() {
-  if (standing) setHint(standing);
+  if (scene?.fixedHint) setHint(scene.fixedHint);
+  else if (standing) setHint(standing);
   else if (!state.scheme?.steps?.length) setHint(HINT_EMPTY);
   else if (notice) setHint(notice);
   else if (hooks.moveMode?.()) setHint(HINT_MOVE);
