@@ -39,8 +39,12 @@ function copyTree() {
     const a = fs.readFileSync(from);
     if (!fs.existsSync(to) || !a.equals(fs.readFileSync(to))) fs.writeFileSync(to, a, { mode: fs.statSync(from).mode });
   }
+  // A copy, never a link: the build's dependency step may reinstall the
+  // scratch copy's packages, and must not empty this tree's.
   const nm = path.join(scratch, 'node_modules');
-  if (!fs.existsSync(nm)) fs.symlinkSync(path.join(root, 'node_modules'), nm);
+  if (!fs.existsSync(nm)) fs.cpSync(path.join(root, 'node_modules'), nm, { recursive: true, verbatimSymlinks: true });
+  const stamp = path.join(nm, '.package-lock.json');
+  if (fs.existsSync(stamp)) fs.utimesSync(stamp, new Date(), new Date());
 }
 
 function build() {
