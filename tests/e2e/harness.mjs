@@ -119,8 +119,11 @@ export function withoutWebGL() {
 
 // Opens the page of a running host in a fresh browser context and waits
 // until the page says it is ready (or gives up after `timeout` ms).
-// `webgl: false` opens it in a browser without WebGL (the stage keeps the plan).
-export async function openPage(browser, host, { width = 1440, height = 900, webgl = true } = {}) {
+// Without `webgl: true` the browser offers no WebGL and the stage keeps the
+// plan view: the software renderer here takes a second or more per 3D frame,
+// which would slow every test of the panels to a crawl. Tests of the 3D view
+// ask for it.
+export async function openPage(browser, host, { width = 1440, height = 900, webgl = false } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, locale: 'zh-CN' });
   if (!webgl) await context.addInitScript(withoutWebGL);
   const page = await context.newPage();

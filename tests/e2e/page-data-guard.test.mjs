@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { startHost, launchBrowser, homeWithData, dataFile, eventually } from './harness.mjs';
+import { startHost, launchBrowser, homeWithData, dataFile, eventually, withoutWebGL } from './harness.mjs';
 
 const BROKEN = '{"schemes":{"c1":{"s":{"name":"客户甲","steps":[]},"t":1,"f":""}},"products":{ oops';
 
@@ -26,6 +26,7 @@ function watchDataPosts() {
 async function openGuarded(browser, host, { routes = [] } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'zh-CN' });
   await context.addInitScript(watchDataPosts);
+  await context.addInitScript(withoutWebGL);
   for (const [pattern, handler] of routes) await context.route(pattern, handler);
   const page = await context.newPage();
   const errors = [];

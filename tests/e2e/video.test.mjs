@@ -55,7 +55,7 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openShell(browser, host);
+  const { page, errors } = await openShell(browser, host, { webgl: true });
   await page.evaluate(async (s) => {
     const { loadScheme } = await import('./shell/state.js');
     loadScheme(s);

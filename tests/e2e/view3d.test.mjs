@@ -5,10 +5,8 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, launchBrowser, missingCoreFunctions, withoutWebGL } from './harness.mjs';
+import { startHost, launchBrowser, withoutWebGL } from './harness.mjs';
 
-const missing = missingCoreFunctions(['buildPreset', 'presetList', 'evaluatePlant', 'supportCount']);
-const skip = missing.length ? 'the core does not answer ' + missing.join(', ') + ' yet' : false;
 const SMALL = { width: 720, height: 560 };
 const NO_WEBGL_HINT = '这个浏览器打不开三维，请换新版 Chrome 或 Edge。搭配和清单还能用。';
 
@@ -113,7 +111,7 @@ const rebuildOnce = (page, edit) => page.evaluate(async (edit) => {
 
 const preset = (page, i) => page.evaluate(async (i) => (await import('/shell/core.js')).call('buildPreset', { i }), i);
 
-test('the 3D plant', { skip }, async (t) => {
+test('the 3D plant', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
@@ -231,7 +229,7 @@ test('the 3D plant', { skip }, async (t) => {
   });
 });
 
-test('without WebGL the plan view stays on the stage and the hint says why', { skip }, async (t) => {
+test('without WebGL the plan view stays on the stage and the hint says why', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
