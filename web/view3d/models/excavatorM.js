@@ -11,6 +11,7 @@ const FOOT = [0.9, 0.9], ELBOW = [3.6, 3.4], PIN = [5.9, -0.15];
 export function excavatorM(ctx, x, y, z, turn = 0) {
   const { M } = ctx;
   const g = ctx.grp(ctx.g, x, y, z);
+  g.name = 'excavator';
   g.rotation.y = turn;
   const b = new ctx.Batch();
   for (const side of [-1, 1]) track(b, M, -1.5, 1.5, side * 1.3, 0.45, 0.6);

@@ -67,7 +67,9 @@ export function mobileCrusherM(ctx, geo, name, first) {
 
   if (first) {
     rawHeap(ctx, -16.7, 1.2, -4.5, 4.6, 2.6, halve(220, lite));
-    b.box(7, 2, 6, ctx.SOIL, -12, 1, 0);
+    const bench = ctx.mesh(new THREE.BoxGeometry(7, 2, 6), ctx.SOIL, ctx.g);
+    bench.name = 'bench';
+    bench.position.set(-12, 1, 0);
     ctx.excavatorM(ctx, -11.8, 2, 0, 0);
   }
   return ctx.g;
@@ -106,6 +108,7 @@ function rawHeap(ctx, x, y, z, r, h, n) {
   const { R } = ctx;
   const geo = new THREE.ConeGeometry(r, h, 40, 6);
   const heap = ctx.mesh(geo, ctx.rockS, ctx.g);
+  heap.name = 'rawHeap';
   heap.position.set(x, y, z);
   const base = y - h / 2;
   const rocks = ctx.rocks(ctx.g, n, 0);
