@@ -146,6 +146,33 @@ async function start() {
   hooks.refreshLibrary?.();
   loadScheme(firstScheme());
   document.body.dataset.ready = '1';
+  setTimeout(() => start3d(stage, plan), START_3D_DELAY_MS);
+}
+
+// The 3D view replaces the plan on the stage; without WebGL the plan stays
+// and the hint line says why.
+const START_3D_DELAY_MS = 30;
+export const NO_WEBGL_HINT = '这个浏览器打不开三维，请换新版 Chrome 或 Edge。搭配和清单还能用。';
+async function start3d(stage, plan) {
+  try {
+    const { createStage3d } = await import('./view3d/stage3d.js');
+    const view = createStage3d({
+      canvas: $('gl'),
+      stage,
+      supportCount: (L) => call('supportCount', { L }),
+      isPaused: () => anyDialogOpen(),
+      isIdle: () => document.hidden || state.video,
+    });
+    stage.classList.remove('plan');
+    setScene(view);
+    rebuildScene();
+    document.body.dataset.view = '3d';
+  } catch (e) {
+    console.error('3D view', e);
+    plan.fixedHint = NO_WEBGL_HINT;
+    setHint(NO_WEBGL_HINT);
+    document.body.dataset.view = 'plan';
+  }
 }
 
 start().catch((e) => {

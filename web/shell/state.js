@@ -16,7 +16,9 @@
 //   hooks.frameStep(id)       frames the camera on a step (3D view)
 //   hooks.stopVideoPreview()  stops the video preview when its dialog closes
 // The scene (3D view, or the plan view while there is none) is set with
-// `setScene({ rebuild(evaluation, { reframe }), idleHint })`.
+// `setScene({ rebuild(evaluation, { reframe }), idleHint, framesCamera, fixedHint })`:
+// only a scene that `framesCamera` uses up the reframe flag; a `fixedHint`
+// stays on the hint line whatever happens (the 3D view could not start).
 import { call } from './core.js';
 import { store, deepCopy } from './store.js';
 import { createUndoStack } from './undoStack.js';
@@ -160,7 +162,7 @@ export function rebuildScene() {
     console.error('scene', e);
     return;
   }
-  state.reframe = false;
+  if (scene.framesCamera) state.reframe = false;
   refreshHint();
 }
 
@@ -170,7 +172,8 @@ export function setHint(text) {
 }
 
 export function refreshHint() {
-  if (!state.scheme?.steps?.length) setHint(HINT_EMPTY);
+  if (scene?.fixedHint) setHint(scene.fixedHint);
+  else if (!state.scheme?.steps?.length) setHint(HINT_EMPTY);
   else if (notice) setHint(notice);
   else if (hooks.moveMode?.()) setHint(HINT_MOVE);
   else setHint(scene?.idleHint ?? HINT_IDLE);

@@ -70,7 +70,10 @@ export function createSceneKit(canvas, options = {}) {
     top: new THREE.MeshStandardMaterial({ map: beltTex, roughness: 0.9, metalness: 0, envMap, envMapIntensity: 0.15, side: THREE.DoubleSide }),
     bed: new THREE.MeshStandardMaterial({ map: bedTexture, roughness: 1, metalness: 0, envMap, envMapIntensity: 0.3, side: THREE.DoubleSide }),
   };
-  pal.kept.add(beltMats.top).add(beltMats.bed);
+  const faceTex = bedTex();
+  faceTex.repeat.set(5, 2);
+  const gravelFace = new THREE.MeshStandardMaterial({ map: faceTex, roughness: 1, metalness: 0, envMap, envMapIntensity: 0.3, side: THREE.DoubleSide });
+  pal.kept.add(beltMats.top).add(beltMats.bed).add(gravelFace);
 
   let current = null; // the plan record
   let lastHalf = -1;
@@ -86,7 +89,7 @@ export function createSceneKit(canvas, options = {}) {
     rd, scene, cam, sun, SD: SUN_DIR,
     ...pal,
     OC: ORANGE, OC2: ORANGE_TRIM,
-    GR, opt, beltMats,
+    GR, opt, beltMats, gravelFace,
     Batch, TR,
     D: new THREE.Object3D(),
     mesh(geometry, material, parent) {

@@ -1,0 +1,89 @@
+// The 3D view on the page's stage: makes the scene kit in the quality the
+// device can carry, rebuilds the plant from each evaluation, keeps the
+// camera record and runs the animation loop.
+//
+// The view controls plug in through the returned record:
+//   view            { target {x, y, z}, az, el, dist, fov }: the camera each frame is set from
+//   overview(box)   the camera record that shows a whole plan extent
+//   onFrame(dt)     set to advance camera transitions before each frame
+//   onOverlay()     set to redraw the label overlay after each frame
+//   kit, plan()     the scene kit and the current plan record
+//   clock()         the scene clock in seconds
+import { createSceneKit, LITE_SHADOW_PX, DEFAULT_SHADOW_PX } from './createSceneKit.js';
+
+export const LOW_POWER_WIDTH_PX = 800;
+export const LOW_POWER_THREADS = 4;
+export const MAX_FRAME_STEP_S = 0.1;
+
+// Reduced quality on narrow windows and on machines with few threads.
+export function lowPowerDevice(win = globalThis) {
+  return win.innerWidth < LOW_POWER_WIDTH_PX || (win.navigator?.hardwareConcurrency ?? 8) <= LOW_POWER_THREADS;
+}
+
+// A camera record that shows the plan extent [x−, x+, z−, z+] from the front.
+export function overviewView(box, aspect = 16 / 9, fov = 32) {
+  const [x0, x1, z0, z1] = box;
+  const w = Math.max(20, x1 - x0), d = Math.max(16, z1 - z0);
+  const el = 30;
+  const vfov = fov * Math.PI / 180;
+  const hfov = 2 * Math.atan(Math.tan(vfov / 2) * Math.max(0.5, aspect));
+  // Far enough that the width fits across and the depth (seen slanted) fits up the screen.
+  const dist = Math.max((w / 2) / Math.tan(hfov / 2), (d * 0.75) / Math.tan(vfov / 2)) * 1.02 + 10;
+  return { target: { x: (x0 + x1) / 2, y: 2, z: (z0 + z1) / 2 + d * 0.05 }, az: 12, el, dist, fov };
+}
+
+// `isPaused()` true while the view must stand still (a dialog is open);
+// `isIdle()` true while frames must be skipped (page hidden, video running).
+export function createStage3d({ canvas, stage, supportCount, isPaused = () => false, isIdle = () => false }) {
+  const lite = lowPowerDevice();
+  const kit = createSceneKit(canvas, { vude: lite, shadow: lite ? LITE_SHADOW_PX : DEFAULT_SHADOW_PX, supportCount });
+  const rec = {
+    kit, lite, framesCamera: true,
+    view: overviewView([-20, 20, -15, 15]),
+    overview: (box) => overviewView(box, kit.cam.aspect),
+    onFrame: null,
+    onOverlay: null,
+    plan: () => kit.plan(),
+    clock: () => clock,
+    rebuild(ev, { reframe = false } = {}) {
+      kit.opt.vude = lite;
+      const plan = kit.build(ev);
+      ev.box = plan.box.slice();
+      if (reframe) rec.view = rec.overview(plan.box);
+      drawNow();
+      return plan;
+    },
+    resize,
+  };
+
+  function resize() {
+    const w = stage.clientWidth, h = stage.clientHeight;
+    if (!w || !h) return;
+    kit.size(w, h, Math.min(globalThis.devicePixelRatio || 1, lite ? 1 : 2));
+  }
+  new ResizeObserver(() => { resize(); drawNow(); }).observe(stage);
+  resize();
+
+  let clock = 0;
+  let last = null;
+  function drawNow() {
+    if (!kit.plan()) return;
+    const v = rec.view;
+    kit.setCut(0);
+    kit.update(clock);
+    kit.setCam(v.target, v.az, v.el, v.dist, v.fov);
+    kit.draw();
+    rec.onOverlay?.();
+  }
+  function frame(ms) {
+    requestAnimationFrame(frame);
+    const dt = last === null ? 0 : Math.min(MAX_FRAME_STEP_S, (ms - last) / 1000);
+    last = ms;
+    if (!kit.plan() || isIdle() || isPaused()) return;
+    clock += dt;
+    rec.onFrame?.(dt);
+    drawNow();
+  }
+  requestAnimationFrame(frame);
+  return rec;
+}
