@@ -102,6 +102,19 @@ test('only the mobile plant that starts the flow gets the raw heap, the bench an
   assert.deepEqual(errors, []);
 });
 
+test('a crusher station of four units opens its last unit only; one of three opens all', async () => {
+  const E = coreCall('evaluatePlant', {
+    scheme: {
+      name: '四台圆锥', rock: '玄武岩', tph: 600, top: 150,
+      steps: [{ id: 'a', m: 'QMV-560', n: 4, to: ['P'], css: 24, ch: 1 },
+        { id: 'b', m: 'QMV-560', n: 3, to: ['P'], css: 24, ch: 1 }],
+    },
+  });
+  const keys = await page.evaluate(([k, E]) => k.build(E).cut.map(([key]) => key), [kit, E]);
+  assert.deepEqual(keys, ['m0_', 'm0_', 'm0_', 'm0', 'm1', 'm1', 'm1']);
+  assert.deepEqual(errors, []);
+});
+
 test('the running scene allocates nothing per frame and its heap stays put', async () => {
   const E = coreCall('evaluatePlant', { scheme: coreCall('buildPreset', { i: 6 }) });
   const cdp = await page.context().newCDPSession(page);

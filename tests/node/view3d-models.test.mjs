@@ -1,5 +1,5 @@
 // Machine model facts that need no renderer: rock particle sizes and shapes,
-// the lite-mode counts, the cut keys of a station's units and the liveries.
+// the lite-mode counts and the liveries.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -7,7 +7,6 @@ import { siteDir } from './core.mjs';
 
 const at = (f) => import(path.join(siteDir, 'view3d', f));
 const { rockSize, rockShape, halve } = await at('particleSizes.js');
-const { unitCutKey } = await at('models/cutKeys.js');
 const { livery } = await at('models/liveries.js');
 
 test('a lump size in mm becomes a rock radius in metres and a rock shape', () => {
@@ -36,16 +35,6 @@ test('lite mode halves particle counts, never below 8; full mode keeps them', ()
     assert.equal(halve(n, true), lite, `lite ${n}`);
     assert.equal(halve(n, false), n, `full ${n}`);
   }
-});
-
-test('in a station of more than three units only the last one opens with the plain key', () => {
-  const keys = (n) => Array.from({ length: n }, (_, u) => unitCutKey('m2', u, n));
-  assert.deepEqual(keys(4), ['m2_', 'm2_', 'm2_', 'm2']);
-  assert.deepEqual(keys(3), ['m2', 'm2', 'm2']);
-  assert.deepEqual(keys(1), ['m2']);
-  assert.deepEqual(keys(6).filter((k) => k === 'm2'), ['m2']);
-  // A unit without a key stays without one.
-  assert.equal(unitCutKey(undefined, 0, 5), undefined);
 });
 
 test('body and trim colours by machine kind and look', () => {

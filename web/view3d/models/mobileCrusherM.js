@@ -6,7 +6,6 @@ import * as THREE from 'three';
 import { track } from './track.js';
 import { mobileBelts } from './mobileBelts.js';
 import { placeInstance } from './particles.js';
-import { railing } from '../stations/structure.js';
 import { halve } from '../particleSizes.js';
 
 // Chassis beams along the plant: from the hopper's back to the power pack.
@@ -59,7 +58,7 @@ export function mobileCrusherM(ctx, geo, name, first) {
   b.box(2.7, 0.1, 2.1, M.org2, 3.6, 3.2, 0);
   b.box(3.2, 0.06, 0.8, M.zinc, 3.4, 1.45, 1.5);
   b.box(6.5, 0.06, 0.7, M.zinc, -1.2, 1.45, 1.45);
-  railing(b, -4.45, 1.85, 5.0, 1.85, 1.45, M);
+  ctx.railing(b, -4.45, 1.85, 5.0, 1.85, 1.45);
 
   // Discharge conveyor and its stream onto the ground.
   mobileBelts(ctx, [{ label: '出料', a: V(0.2, 1, 0), b: V(9.3, 3.1, 0), w: 0.9, frame: M.org, rr: 0.08, perM: 18, G: 0.9 }]);

@@ -3,7 +3,6 @@
 // the lining, the frame with its two upright motors under belt guards.
 import * as THREE from 'three';
 import { modelFrame, part, liveryMats, shell, sectionFace, boltRing, funnel, both, ownMat } from './parts.js';
-import { railing } from '../stations/structure.js';
 import { particleSet, placeInstance, animate, fract } from './particles.js';
 import { PLAQUE_RED } from './liveries.js';
 
@@ -60,8 +59,8 @@ export function vsi(ctx, x, y, z, k, cut, name, orange) {
     b.box(0.9, 0.16, 0.9, L.trim, mx, 1.27, -0.2);
     b.cyl(0.42, 0.42, 1.15, M.motor, mx, 1.35 + 0.575, -0.2, 'y', 24);
     b.box(1.2, 0.75, 1.9, M.white, mx, 2.9, 0.1);
-    railing(b, mx - 0.75 * side, 1.19, mx + 0.75 * side, 1.19, 1.19, M);
-    railing(b, mx + 0.75 * side, -1.19, mx + 0.75 * side, 1.19, 1.19, M);
+    ctx.railing(b, mx - 0.75 * side, 1.19, mx + 0.75 * side, 1.19, 1.19);
+    ctx.railing(b, mx + 0.75 * side, -1.19, mx + 0.75 * side, 1.19, 1.19);
   }
   // Guards reach over the chamber to the rotor pulley under the cover.
   b.box(1.2, 0.3, 0.7, M.white, 1.35, 2.95, 0.1);
