@@ -31,6 +31,8 @@ const land = [kit.GR.yard, kit.GR.hill, kit.GR.tree, ...kit.scene.children.filte
 const sky = kit.scene.children.find((o) => o.isMesh && o.material?.side === THREE.BackSide);
 window.stage = {
   kit,
+  // cam: { target, az, el, dist, fov } or { az, el, fill } to frame the model's
+  // static parts (fill: share of the view's height the model takes).
   show({ model, args = [], cam, t = 0, cut = 0, lite = false, bg = '#dfe3e6', w = innerWidth, h = innerHeight, ratio = 1 }) {
     if (shown) disposePlant(kit, shown);
     kit.opt.vude = lite;
@@ -50,7 +52,17 @@ window.stage = {
     cv.style.width = w + 'px'; cv.style.height = h + 'px';
     for (const f of shown.up) f(t + 20);
     applyCut(shown.cut, () => cut);
-    kit.setCam(cam.target, cam.az, cam.el, cam.dist, cam.fov ?? 32);
+    let view = cam;
+    if (!cam.target) {
+      const box = new THREE.Box3();
+      g.updateMatrixWorld(true);
+      g.traverse((o) => { if (o.isMesh && !o.isInstancedMesh) box.expandByObject(o); });
+      const sphere = box.getBoundingSphere(new THREE.Sphere());
+      const fov = cam.fov ?? 32;
+      const half = Math.min(fov, fov * w / h) * Math.PI / 360;
+      view = { target: sphere.center, az: cam.az, el: cam.el, fov, dist: sphere.radius / Math.sin(half) / (cam.fill ?? 1) };
+    }
+    kit.setCam(view.target, view.az, view.el, view.dist, view.fov ?? 32);
     kit.draw();
     let tris = 0, meshes = 0;
     g.traverse((o) => { if (o.isMesh) { meshes++; tris += (o.geometry.index?.count ?? o.geometry.attributes.position.count) / 3 * (o.isInstancedMesh ? o.count : 1); } });
