@@ -31,18 +31,27 @@ const land = [kit.GR.yard, kit.GR.hill, kit.GR.tree, ...kit.scene.children.filte
 const sky = kit.scene.children.find((o) => o.isMesh && o.material?.side === THREE.BackSide);
 window.stage = {
   kit,
+  probe: (name) => { const o = kit.scene.getObjectByName(name); if (!o) return null; o.updateMatrixWorld(true); const b = new THREE.Box3().setFromObject(o); return { min: b.min, max: b.max, visible: o.visible, mat: o.material?.type, count: o.geometry?.attributes.position.count }; },
   // cam: { target, az, el, dist, fov } or { az, el, fill } to frame the model's
   // static parts (fill: share of the view's height the model takes).
   show({ model, args = [], cam, t = 0, cut = 0, lite = false, bg = '#dfe3e6', w = innerWidth, h = innerHeight, ratio = 1 }) {
-    if (shown) disposePlant(kit, shown);
+    if (shown && shown === kit.plan() && model !== 'plant') kit.build({});
+    else if (shown && shown !== kit.plan()) disposePlant(kit, shown);
     kit.opt.vude = lite;
     kit.seed(42);
-    const g = new THREE.Group();
-    kit.scene.add(g);
-    shown = { g, up: [], cut: [] };
-    const ctx = kit.context(g, new Batch(), shown);
-    const out = model === 'controlRoomM' ? kit.controlRoomM(g, shown.up, args[0]) : kit[model](ctx, ...args);
-    ctx.b.build(g);
+    let g, out = null;
+    if (model === 'plant') {
+      // A whole plant from an evaluation record, as the page builds it.
+      shown = kit.build(args[0]);
+      g = shown.g;
+    } else {
+      g = new THREE.Group();
+      kit.scene.add(g);
+      shown = { g, up: [], cut: [] };
+      const ctx = kit.context(g, new Batch(), shown);
+      out = model === 'controlRoomM' ? kit.controlRoomM(g, shown.up, args[0]) : kit[model](ctx, ...args);
+      ctx.b.build(g);
+    }
     const neutral = !!bg;
     for (const o of land) if (o) o.visible = !neutral;
     if (sky) sky.visible = !neutral;

@@ -32,7 +32,7 @@ export function washerM(ctx, x, y, z, l, twin, R, name) {
   const b = new ctx.Batch();
   // U-shaped floor under every spiral, vertical sides, rails and ribs.
   for (const sz of zs) {
-    const u = new THREE.CylinderGeometry(axisY + 0.08, axisY + 0.08, l, 24, 1, true, Math.PI / 2, Math.PI);
+    const u = new THREE.CylinderGeometry(axisY + 0.08, axisY + 0.08, l, 24, 1, true, Math.PI, Math.PI);
     u.rotateZ(Math.PI / 2);
     u.translate(l / 2, axisY, sz);
     b.add(u, M.orgd);
@@ -40,9 +40,10 @@ export function washerM(ctx, x, y, z, l, twin, R, name) {
   }
   if (twin) b.box(l, 0.12, 0.1, M.org2, l / 2, axisY + 0.02, 0);
   for (const side of [-1, 1]) {
-    b.box(l, wallH, 0.06, M.org, l / 2, axisY + wallH / 2 - 0.05, side * t / 2);
+    b.box(l, wallH + axisY + 0.1, 0.06, M.org, l / 2, (wallH + axisY) / 2 - 0.1, side * t / 2);
     b.box(l, 0.1, 0.14, M.org2, l / 2, axisY + wallH - 0.05, side * t / 2);
-    for (let q = 0; q < 7; q++) b.box(0.08, wallH, 0.08, M.org2, 0.4 + (l - 0.8) * q / 6, axisY + wallH / 2 - 0.05, side * (t / 2 + 0.05));
+    for (let q = 0; q < 7; q++) b.box(0.08, wallH + axisY, 0.08, M.org2, 0.4 + (l - 0.8) * q / 6, (wallH + axisY) / 2 - 0.1, side * (t / 2 + 0.05));
+    b.box(l, 0.08, 0.3, M.org2, l / 2, -0.12, side * (t / 2 - 0.12));
   }
   b.box(0.06, wallH + axisY, t, M.org, 0, (wallH + axisY) / 2 - 0.05, 0);
   // Drive housing at the high end, one motor per spiral.
