@@ -8,7 +8,6 @@ import { animate } from './particles.js';
 import { PLAQUE_BLUE } from './liveries.js';
 
 const LEN = 10, DEPTH = 6.4, WALL_H = 4.5;
-const CABINET = 'cabinet';
 
 export function controlRoomM(parent, up, E) {
   const ctx = Object.create(this);
@@ -55,17 +54,13 @@ export function controlRoomM(parent, up, E) {
   }
   // Electrical cabinets along the left wall, facing into the room.
   const cab = ctx.mt('#6f8797', 0.3, 0.5, 0.45);
-  const cabs = new THREE.InstancedMesh(new THREE.BoxGeometry(0.85, 2.2, 0.6), cab, 4);
-  cabs.name = CABINET;
-  const D = new THREE.Object3D();
   for (let k = 0; k < 4; k++) {
-    D.position.set(-hx + 0.55, 0.34 + 1.1, -1.6 + k * 0.95);
-    D.rotation.set(0, Math.PI / 2, 0);
-    D.updateMatrix();
-    cabs.setMatrixAt(k, D.matrix);
+    const z = -1.6 + k * 0.95;
+    b.box(0.6, 2.2, 0.85, cab, -hx + 0.5, 0.34 + 1.1, z);
+    // Door seam and handle on the face towards the room.
+    b.box(0.02, 2.0, 0.02, M.dk, -hx + 0.81, 0.34 + 1.1, z);
+    b.box(0.03, 0.2, 0.04, M.steel, -hx + 0.815, 1.5, z + 0.12);
   }
-  cabs.castShadow = cabs.receiveShadow = true;
-  g.add(cabs);
   b.build(g);
 
   // The live screen: one canvas for the wall and all three monitors.

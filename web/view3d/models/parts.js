@@ -30,8 +30,7 @@ export function liveryMats(ctx, kind, look) {
   const fade = [];
   const ghostOf = (name) => {
     const [c, m, r, e] = PALETTE[name];
-    const mat = ctx.ghost(c, m, r, e);
-    mat.side = THREE.DoubleSide;
+    const mat = twoSidedGhost(ctx.ghost(c, m, r, e));
     fade.push(mat);
     return mat;
   };
@@ -174,12 +173,12 @@ export function both(ctx, mat) {
   return m;
 }
 
-// A fading material of the same look as `mat`, drawn from both sides.
-export function ghostLike(ctx, mat, fade) {
-  const g = ctx.ghost('#' + mat.color.getHexString(), mat.metalness, mat.roughness, mat.envMapIntensity);
-  g.side = THREE.DoubleSide;
-  fade?.push(g);
-  return g;
+// A fading shell seen from both sides in one pass: its inside shows once
+// it has opened, and one pass keeps the draw count of a plant down.
+function twoSidedGhost(m) {
+  m.side = THREE.DoubleSide;
+  m.forceSinglePass = true;
+  return m;
 }
 
 // Identical static parts as one instanced mesh named `name` (so the scene

@@ -58,13 +58,10 @@ export function vsi(ctx, x, y, z, k, cut, name, orange) {
     b.box(1.5, 0.06, 2.4, M.zinc, mx, 1.16, 0);
     b.box(0.9, 0.16, 0.9, L.trim, mx, 1.27, -0.2);
     b.cyl(0.42, 0.42, 1.15, M.motor, mx, 1.35 + 0.575, -0.2, 'y', 24);
-    b.box(1.2, 0.75, 1.9, M.white, mx, 2.9, 0.1);
+    b.box(1.2, 0.75, 1.9, M.white, mx, 2.875, 0.1);
     ctx.railing(b, mx - 0.75 * side, 1.19, mx + 0.75 * side, 1.19, 1.19);
     ctx.railing(b, mx + 0.75 * side, -1.19, mx + 0.75 * side, 1.19, 1.19);
   }
-  // Guards reach over the chamber to the rotor pulley under the cover.
-  b.box(1.2, 0.3, 0.7, M.white, 1.35, 2.95, 0.1);
-  b.box(1.2, 0.3, 0.7, M.white, -1.35, 2.95, 0.1);
 
   const plaque = ctx.sign(g, name, 1.3, 0.32, PLAQUE_RED, 0, 1.85, 1.44);
   if (cut) ctx.cut.push([cut, [...L.fade, plaque.material]]);
