@@ -94,10 +94,20 @@ export async function launchBrowser() {
   });
 }
 
+// A page script that makes the browser offer no WebGL (as an old browser).
+export function withoutWebGL() {
+  const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function getContext(kind, ...rest) {
+    return /webgl/i.test(kind) ? null : get.call(this, kind, ...rest);
+  };
+}
+
 // Opens the page of a running host in a fresh browser context and waits
 // until the page says it is ready (or gives up after `timeout` ms).
-export async function openPage(browser, host, { width = 1440, height = 900 } = {}) {
+// `webgl: false` opens it in a browser without WebGL (the stage keeps the plan).
+export async function openPage(browser, host, { width = 1440, height = 900, webgl = true } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, locale: 'zh-CN' });
+  if (!webgl) await context.addInitScript(withoutWebGL);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));

@@ -1,5 +1,6 @@
 // The page frame: outside links through the host, dialog behaviour, the
-// column layout on wide and narrow windows, and the plan view on the stage.
+// column layout on wide and narrow windows, and the plan view on the stage
+// of a browser without WebGL.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -111,7 +112,9 @@ test('the page frame', async (t) => {
     await page.setViewportSize({ width: 1440, height: 900 });
   });
 
-  await t.test('the stage draws the plant from above', { skip: missing.length ? 'core lacks ' + missing.join(', ') : false }, async () => {
+  await t.test('without WebGL the stage draws the plant from above', { skip: missing.length ? 'core lacks ' + missing.join(', ') : false }, async () => {
+    const { page, context } = await openShell(browser, host, { webgl: false });
+    await page.waitForFunction(() => document.body.dataset.view === 'plan');
     const drawn = await page.evaluate(() => {
       const c = document.getElementById('plan');
       const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
@@ -138,5 +141,6 @@ test('the page frame', async (t) => {
       card: document.querySelector('#steps .sel')?.dataset.id ?? null,
     }));
     assert.deepEqual(sel, { state: target.id, card: target.id });
+    await context.close();
   });
 });

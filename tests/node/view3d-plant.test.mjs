@@ -104,16 +104,17 @@ test('only the last unit of a crusher station with more than three units opens',
 test('a screen chute finds the height of the belt under it', () => {
   // Screen at (10, 5), length 8 at 20°: its first side group discharges at
   // X = 8·cos 20° + 1.15 ≈ 8.668, over a belt along z climbing 1 → 3 m.
-  const geo = { l: 8, ang: 20, outs: [{ y: 2.2 }, { y: 2.2 }] };
+  const gr = { decks: [0, 1], j: 1 };
+  const other = { decks: [2], j: 2 };
+  const geo = { l: 8, ang: 20, outs: [{ y: 2.2 }, { y: 2.2 }, { y: 2.6 }], gr: [gr, other] };
   const X = 10 + 8 * Math.cos(20 * Math.PI / 180) + 1.15;
   const Y = {
     P: [{ x: 10, z: 5 }],
     B: [{ i: 0, j: 1, seg: 0, a: { x: X, y: 1, z: 5 }, b: { x: X, y: 3, z: 25 } }],
   };
-  const gr = { decks: [0, 1], j: 1 };
-  assert.ok(near(screenBeltY(Y, 0, geo, gr, 0, 2), 1.2, 1e-9), 'unit 2 m along the belt');
-  // A second group with no belt of its own falls back to the outlet height.
-  assert.equal(screenBeltY(Y, 0, geo, { decks: [0], j: 0 }, 1, 0), 2.2);
+  assert.ok(near(screenBeltY(Y, 0, geo, gr, 2), 1.2, 1e-9), 'unit 2 m along the belt');
+  // A second group with no belt of its own falls back to its outlet height.
+  assert.equal(screenBeltY(Y, 0, geo, other, 0), 2.6);
   // A turned screen: the chute point is turned with the record.
   assert.deepEqual(turnPoint(1, 3, 2), [2, -3]);
   assert.deepEqual(turnPoint(3, 3, 2), [-2, 3]);

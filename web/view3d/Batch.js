@@ -53,29 +53,28 @@ export class Batch {
     _m.copy(this.top);
     if (transform) _m.multiply(transform);
     _n.getNormalMatrix(_m);
-    const p = g.attributes.position;
-    const nrm = g.attributes.normal;
-    const uv = g.attributes.uv;
-    const n = p.count;
+    const p = g.attributes.position.array;
+    const nrm = g.attributes.normal?.array;
+    const uv = g.attributes.uv?.array;
+    const n = g.attributes.position.count;
     const pos = new Float32Array(n * 3);
     const nor = new Float32Array(n * 3);
-    const uvs = new Float32Array(n * 2);
+    const uvs = uv ? uv.slice(0, n * 2) : new Float32Array(n * 2);
     const e = _m.elements;
     const ne = _n.elements;
-    for (let k = 0; k < n; k++) {
-      const x = p.getX(k), y = p.getY(k), z = p.getZ(k);
-      pos[3 * k] = e[0] * x + e[4] * y + e[8] * z + e[12];
-      pos[3 * k + 1] = e[1] * x + e[5] * y + e[9] * z + e[13];
-      pos[3 * k + 2] = e[2] * x + e[6] * y + e[10] * z + e[14];
+    for (let k = 0, i = 0; k < n; k++, i += 3) {
+      const x = p[i], y = p[i + 1], z = p[i + 2];
+      pos[i] = e[0] * x + e[4] * y + e[8] * z + e[12];
+      pos[i + 1] = e[1] * x + e[5] * y + e[9] * z + e[13];
+      pos[i + 2] = e[2] * x + e[6] * y + e[10] * z + e[14];
       if (nrm) {
-        const a = nrm.getX(k), b = nrm.getY(k), c = nrm.getZ(k);
-        let nx = ne[0] * a + ne[3] * b + ne[6] * c;
-        let ny = ne[1] * a + ne[4] * b + ne[7] * c;
-        let nz = ne[2] * a + ne[5] * b + ne[8] * c;
-        const l = Math.hypot(nx, ny, nz) || 1;
-        nor[3 * k] = nx / l; nor[3 * k + 1] = ny / l; nor[3 * k + 2] = nz / l;
+        const a = nrm[i], b = nrm[i + 1], c = nrm[i + 2];
+        const nx = ne[0] * a + ne[3] * b + ne[6] * c;
+        const ny = ne[1] * a + ne[4] * b + ne[7] * c;
+        const nz = ne[2] * a + ne[5] * b + ne[8] * c;
+        const l = 1 / (Math.sqrt(nx * nx + ny * ny + nz * nz) || 1);
+        nor[i] = nx * l; nor[i + 1] = ny * l; nor[i + 2] = nz * l;
       }
-      if (uv) { uvs[2 * k] = uv.getX(k); uvs[2 * k + 1] = uv.getY(k); }
     }
     if (g !== geometry) g.dispose();
     let part = this.parts.get(material);

@@ -5,7 +5,6 @@
 // and drawn as one instanced set by the plant.
 import * as THREE from 'three';
 import { BELT_SPEED_MS, beltRockCount, trestleFractions, walkSides, beltPlaque } from './beltFacts.js';
-import { rockShape } from './particleSizes.js';
 
 export const PULLEY_RADIUS_M = 0.27;
 const TEX_SPAN_M = BELT_SPEED_MS / 0.8; // one texture repeat per 2 m: scrolls with the belt
@@ -166,7 +165,8 @@ export function belt(ctx, label, a, b, w, frame, rr, perM, G = 1, o = {}) {
 // translation of each instance changes per frame.
 function rockBed(ctx, basis, L, halfBed, G, rr, n) {
   const R = ctx.R;
-  const mesh = ctx.rocks(ctx.g, n, rockShape(rr));
+  // Coarse rocks get the finely faceted shape; all others the middle one.
+  const mesh = ctx.rocks(ctx.g, n, rr > 0.11 ? 0 : 1);
   const start = new Float32Array(n), off = new Float32Array(n), ht = new Float32Array(n);
   const mtx = new THREE.Matrix4(), q = new THREE.Quaternion(), e = new THREE.Euler(), sc = new THREE.Vector3(), o0 = new THREE.Vector3();
   const rot = new THREE.Matrix4();

@@ -40,8 +40,10 @@ export function turnPoint(t, x, z) {
 }
 
 // Height of the belt under a screen's side chute for discharge group `gr`
-// and unit z (Y, i: layout and step index).
-export function screenBeltY(Y, i, geo, gr, gIndex, unitZ) {
+// and unit z (Y, i: layout and step index). Side group g discharges over
+// the line at X = plan length + 1.15 + 1.9·g.
+export function screenBeltY(Y, i, geo, gr, unitZ) {
+  const gIndex = Math.max(0, (geo.gr ?? []).indexOf(gr));
   const X = geo.l * Math.cos(geo.ang * Math.PI / 180) + 1.15 + 1.9 * gIndex;
   const [tx, tz] = turnPoint(geo.rot ?? 0, X, unitZ);
   const px = Y.P[i].x + tx, pz = Y.P[i].z + tz;
@@ -101,7 +103,7 @@ export function buildPlant(kit, E) {
         if (!Y.prim) kit.feederStation(ctx, 0.4, geo.y + 0.4, geo.fk, name, geo.p?.look, 1.6);
         break;
       case 'screen':
-        geo.beltY = (gr, gIndex, unitZ) => screenBeltY(Y, i, geo, gr, gIndex, unitZ);
+        geo.beltY = (gr, unitZ) => screenBeltY(Y, i, geo, gr, unitZ);
         kit.screenStation(ctx, geo, step, rockSize(0.45 * (fl.d97 ?? 0)), geo.cn);
         break;
       case 'washer': kit.washerStation(ctx, geo, step); break;
@@ -166,6 +168,7 @@ export function buildPlant(kit, E) {
   hill.scale.x = fit.hill.sx;
   tree.position.set(fit.tree.x, 0, fit.tree.z);
   tree.scale.x = fit.tree.sx;
+  // Build times [ms] by stage, for the rebuild benchmark.
   plan.timing = { stations: t1 - t0, belts: t2 - t1, piles: t3 - t2, total: now() - t0 };
   return plan;
 }

@@ -30,7 +30,7 @@ export function streamFlightTime(vy, drop) {
   return (vy + Math.sqrt(vy * vy + 2 * GRAVITY * Math.max(0, drop))) / GRAVITY;
 }
 
-const _c = new THREE.Color();
+const STONES = STONE_COLOURS.map((c) => new THREE.Color(c));
 const _m = new THREE.Matrix4();
 const _q = new THREE.Quaternion();
 const _e = new THREE.Euler();
@@ -52,8 +52,11 @@ export function makeRockKit(R, shapes, material) {
     mesh.castShadow = true;
     mesh.receiveShadow = true;
     mesh.frustumCulled = false;
-    for (let k = 0; k < mesh.count; k++) mesh.setColorAt(k, _c.set(STONE_COLOURS[Math.floor(R() * 5)]));
-    if (mesh.instanceColor) mesh.instanceColor.needsUpdate = true;
+    if (mesh.count > 0) {
+      const col = new Float32Array(mesh.count * 3);
+      for (let k = 0; k < mesh.count; k++) STONES[Math.floor(R() * 5)].toArray(col, 3 * k);
+      mesh.instanceColor = new THREE.InstancedBufferAttribute(col, 3);
+    }
     parent.add(mesh);
     return mesh;
   }

@@ -7,13 +7,27 @@
 //   overview(box)   the camera record that shows a whole plan extent
 //   onFrame(dt)     set to advance camera transitions before each frame
 //   onOverlay()     set to redraw the label overlay after each frame
+//   onPausedFrame(dt)  set while something else draws with the kit during a
+//                   pause (the video preview); called instead of a frame
 //   kit, plan()     the scene kit and the current plan record
 //   clock()         the scene clock in seconds
+//   drawNow()       draws a frame at once with the current view and clock
 import { createSceneKit, LITE_SHADOW_PX, DEFAULT_SHADOW_PX } from './createSceneKit.js';
 
 export const LOW_POWER_WIDTH_PX = 800;
 export const LOW_POWER_THREADS = 4;
 export const MAX_FRAME_STEP_S = 0.1;
+// A drawn frame that takes longer than this (a slow or software renderer)
+// makes the view skip twice its cost before the next one, so the rest of
+// the page stays responsive.
+export const SLOW_FRAME_MS = 50;
+
+// When the next 3D frame may be drawn, given when the last one was drawn
+// and when the display got past it.
+export function nextFrameAt(drawnAt, doneAt) {
+  const cost = doneAt - drawnAt;
+  return cost > SLOW_FRAME_MS ? doneAt + 2 * cost : doneAt;
+}
 
 // Reduced quality on narrow windows and on machines with few threads.
 export function lowPowerDevice(win = globalThis) {
@@ -43,6 +57,7 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
     overview: (box) => overviewView(box, kit.cam.aspect),
     onFrame: null,
     onOverlay: null,
+    onPausedFrame: null,
     plan: () => kit.plan(),
     clock: () => clock,
     rebuild(ev, { reframe = false } = {}) {
@@ -54,6 +69,7 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
       return plan;
     },
     resize,
+    drawNow: () => drawNow(),
   };
 
   function resize() {
@@ -66,6 +82,8 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
 
   let clock = 0;
   let last = null;
+  let drawnAt = -1;
+  let nextAt = 0;
   function drawNow() {
     if (!kit.plan()) return;
     const v = rec.view;
@@ -79,10 +97,14 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
     requestAnimationFrame(frame);
     const dt = last === null ? 0 : Math.min(MAX_FRAME_STEP_S, (ms - last) / 1000);
     last = ms;
-    if (!kit.plan() || isIdle() || isPaused()) return;
+    if (drawnAt >= 0) { nextAt = nextFrameAt(drawnAt, ms); drawnAt = -1; }
+    if (!kit.plan() || isIdle()) return;
+    if (isPaused()) { rec.onPausedFrame?.(dt); return; }
     clock += dt;
     rec.onFrame?.(dt);
+    if (ms < nextAt) return;
     drawNow();
+    drawnAt = ms;
   }
   requestAnimationFrame(frame);
   return rec;

@@ -124,11 +124,22 @@ export function feederStation(ctx, x, y, s, name, look, floor) {
   b.box(1.2, H, 10, M.conc, wx, H / 2, 0);
   const d0 = wx - 0.6, d1 = d0 - 18;
   b.box(18, 0.3, 10, M.conc, (d0 + d1) / 2, H - 0.15, 0);
-  b.box(18, H - 0.3, 9.6, ctx.SOIL, (d0 + d1) / 2, (H - 0.3) / 2, 0);
+  // The fill under the deck spreads out with sloping flanks; the ramp runs
+  // down from the deck's far end, at least 30 m long.
+  const fh = H - 0.3;
+  const flank = 0.8 * fh;
+  const fill = new THREE.Shape([
+    new THREE.Vector2(-4.8 - flank, 0), new THREE.Vector2(4.8 + flank, 0),
+    new THREE.Vector2(4.8, fh), new THREE.Vector2(-4.8, fh),
+  ]);
+  const fillGeo = new THREE.ExtrudeGeometry(fill, { depth: 18, bevelEnabled: false });
+  b.add(fillGeo, ctx.SOIL, new THREE.Matrix4().makeRotationY(-Math.PI / 2).setPosition(d0, 0, 0));
+  fillGeo.dispose();
   const ramp = Math.max(MIN_RAMP_M, 5 * H);
-  const r1 = d1 - ramp;
-  ctx.quad(ctx, [P(d1, H - 0.3, -4.8), P(d1, H - 0.3, 4.8), P(r1, 0, 4.8), P(r1, 0, -4.8)], ctx.SOIL);
-  for (const sz of [-4.8, 4.8]) ctx.quad(ctx, [P(d1, H - 0.3, sz), P(d1, 0, sz), P(r1, 0, sz), P(r1, 0, sz)], ctx.SOIL);
+  const wedge = new THREE.Shape([new THREE.Vector2(0, 0), new THREE.Vector2(ramp, 0), new THREE.Vector2(ramp, fh)]);
+  const rampGeo = new THREE.ExtrudeGeometry(wedge, { depth: 9.6, bevelEnabled: false });
+  b.add(rampGeo, ctx.SOIL, new THREE.Matrix4().makeTranslation(d1 - ramp, 0, -4.8));
+  rampGeo.dispose();
   b.box(0.8, 0.9, 7.4, M.yel, d0 - 0.5, H + 0.45, 0);
   for (const sz of [-5, 5]) ctx.railing(b, d1, sz, d0, sz, H);
   ctx.truck(ctx, d0 - 7, H, 0);
