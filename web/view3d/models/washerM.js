@@ -2,13 +2,33 @@
 // its low end, one or two spirals turning in it, and sand climbing the
 // trough to drop off its top end.
 import * as THREE from 'three';
-import { part, ownMat } from './parts.js';
+import { part, both } from './parts.js';
 import { animate, fract, placeInstance } from './particles.js';
 import { PLAQUE_BLUE } from './liveries.js';
 import { halve } from '../particleSizes.js';
 
 const SLOPE = Math.atan(0.2);
 const PITCH_M = 0.5, BLADES_PER_TURN = 14;
+
+// A screw flight along x from x0 to x1 between radii r0 and r1: one blade
+// (quad) per 1/14 turn, one turn every 0.5 m.
+function helicoid(x0, x1, r0, r1) {
+  const n = Math.max(1, Math.round((x1 - x0) / PITCH_M * BLADES_PER_TURN));
+  const pos = new Float32Array(n * 18);
+  const at = (k, r, out, o) => {
+    const a = k * 2 * Math.PI / BLADES_PER_TURN;
+    out[o] = x0 + k * PITCH_M / BLADES_PER_TURN; out[o + 1] = r * Math.cos(a); out[o + 2] = r * Math.sin(a);
+  };
+  const p = new Float32Array(12);
+  for (let k = 0; k < n; k++) {
+    at(k, r0, p, 0); at(k, r1, p, 3); at(k + 1, r1, p, 6); at(k + 1, r0, p, 9);
+    pos.set([...p.subarray(0, 9), ...p.subarray(0, 3), ...p.subarray(6, 12)], k * 18);
+  }
+  const g = new THREE.BufferGeometry();
+  g.setAttribute('position', new THREE.BufferAttribute(pos, 3));
+  g.computeVertexNormals();
+  return g;
+}
 
 export function washerM(ctx, x, y, z, l, twin, R, name) {
   const { M, R: rnd, lerp } = ctx;
@@ -59,21 +79,19 @@ export function washerM(ctx, x, y, z, l, twin, R, name) {
   water.receiveShadow = true;
   ctx.g.add(water);
 
-  // Spirals: shaft and blades on a helix, turning against each other.
+  // Spirals: shaft and a screw flight of blades on a helix, turning against
+  // each other.
   const spirals = [];
-  const turns = (l - 0.4) / PITCH_M;
-  const blades = Math.round(turns * BLADES_PER_TURN);
-  zs.forEach((sz) => {
+  const flight = helicoid(0.2, l - 0.2, 0.1 * R, 0.6 * R);
+  zs.forEach((sz, q) => {
     const sp = part(ctx, tg, 0, axisY, sz);
     sp.b.cyl(0.07, 0.07, l, M.steel, l / 2, 0, 0, 'x', 12);
-    for (let q = 0; q < blades; q++) {
-      const a = q * 2 * Math.PI / BLADES_PER_TURN;
-      const bx = 0.2 + q * PITCH_M / BLADES_PER_TURN;
-      sp.b.box(0.05, 0.44 * R, 0.2, M.dk, bx, 0.33 * R * Math.cos(a), 0.33 * R * Math.sin(a), a, 0, 0);
-    }
+    // The two spirals are mirror images, so both lift the sand turning apart.
+    sp.b.add(flight, both(ctx, M.dk), q % 2 ? new THREE.Matrix4().makeScale(1, 1, -1) : undefined);
     sp.done();
     spirals.push(sp.g);
   });
+  flight.dispose();
 
   // Sand grains climbing the trough and dropping off its top end.
   const n = halve(260, ctx.opt.vude);
