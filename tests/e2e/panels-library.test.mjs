@@ -5,6 +5,10 @@ import fs from 'node:fs';
 
 import { startHost, launchBrowser, openPage, dataFile } from './harness.mjs';
 
+// The library panel is what these pages test: they run without the 3D view,
+// whose software rendering here would only slow every step down.
+const PANEL_PAGE = { webgl: false };
+
 async function ready(page) {
   await page.waitForFunction(() => document.body.dataset.ready === '1', null, { timeout: 20000 });
 }
@@ -27,7 +31,7 @@ test('library search, chips and groups', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host);
+  const { page, errors } = await openPage(browser, host, PANEL_PAGE);
   await ready(page);
 
   const groups = () => page.$$eval('#series .sgh', (bs) => bs.map((b) => [b.querySelector('b').textContent, b.getAttribute('aria-expanded')]));
@@ -69,7 +73,7 @@ test('product editor: defaults, name clash and a product in use', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host);
+  const { page, errors } = await openPage(browser, host, PANEL_PAGE);
   await ready(page);
 
   await page.click('#bN');
@@ -147,7 +151,7 @@ test('on a narrow window "加入" switches to the flow and shows the new card', 
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host, { width: 1000, height: 800 });
+  const { page, errors } = await openPage(browser, host, { ...PANEL_PAGE, width: 1000, height: 800 });
   await ready(page);
   await page.click('#tabs button[data-tab="lib"]');
   await page.fill('#q', 'WSQ-915');

@@ -173,9 +173,8 @@ test('the 3D plant', { skip }, async (t) => {
   await t.test('every ready-made scheme stands in 3D without a page error', async () => {
     const count = await page.evaluate(async () => (await import('/shell/core.js')).call('presetList', {}).length);
     for (let i = 0; i < count; i++) {
+      // A rebuild draws its first frame at once (the running loop may wait on a slow renderer).
       const shown = await showScheme(page, await preset(page, i));
-      const frame = await page.evaluate(() => window.__frame());
-      await page.waitForFunction((f) => window.__frame() > f, frame, { timeout: 30000 });
       const r = await page.evaluate(() => {
         const scene = window.__seenThree.scenes.find((s) => s.fog);
         let yard = null;

@@ -116,9 +116,9 @@ test('rock sizes and lite-mode counts', () => {
   assert.deepEqual([halve(22, true), halve(22, false), halve(10, true)], [11, 22, 8]);
 });
 
-test('a slow renderer gives the page twice its frame time between 3D frames', async () => {
+test('a slow renderer gives the page three times its frame time between 3D frames', async () => {
   const { nextFrameAt } = await at('stage3d.js');
-  // A 16 ms frame is drawn again at once; a 1.5 s software frame waits 3 s more.
-  const cases = [[1000, 1016, 1016], [1000, 1050, 1050], [1000, 1051, 1153], [1000, 2500, 5500]];
+  // A 16 ms frame is drawn again at once; a 1.5 s software frame waits 4.5 s more.
+  const cases = [[1000, 1016, 1016], [1000, 1050, 1050], [1000, 1051, 1204], [1000, 2500, 7000]];
   for (const [drawn, done, next] of cases) assert.equal(nextFrameAt(drawn, done), next, `${drawn} → ${done}`);
 });

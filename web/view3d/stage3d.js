@@ -18,15 +18,16 @@ export const LOW_POWER_WIDTH_PX = 800;
 export const LOW_POWER_THREADS = 4;
 export const MAX_FRAME_STEP_S = 0.1;
 // A drawn frame that takes longer than this (a slow or software renderer)
-// makes the view skip twice its cost before the next one, so the rest of
-// the page stays responsive.
+// makes the view wait three times its cost before the next one, so the
+// rest of the page (scrolling, dialogs, typing) keeps most of the machine.
 export const SLOW_FRAME_MS = 50;
+export const SLOW_FRAME_WAIT = 3;
 
 // When the next 3D frame may be drawn, given when the last one was drawn
 // and when the display got past it.
 export function nextFrameAt(drawnAt, doneAt) {
   const cost = doneAt - drawnAt;
-  return cost > SLOW_FRAME_MS ? doneAt + 2 * cost : doneAt;
+  return cost > SLOW_FRAME_MS ? doneAt + SLOW_FRAME_WAIT * cost : doneAt;
 }
 
 // Reduced quality on narrow windows and on machines with few threads.
