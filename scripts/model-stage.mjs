@@ -119,9 +119,9 @@ export async function openStage({ width = 640, height = 480 } = {}) {
   return {
     page,
     errors,
-    async show(spec) {
-      await page.setViewportSize({ width: spec.w ?? width, height: spec.h ?? height });
-      return page.evaluate((s) => window.stage.show(s), spec);
+    async show(shot) {
+      await page.setViewportSize({ width: shot.w ?? width, height: shot.h ?? height });
+      return page.evaluate((s) => window.stage.show(s), shot);
     },
     shot: (file, opts = {}) => page.locator('#gl').screenshot({ path: file, ...opts }),
     async close() { await browser.close(); server.close(); },
