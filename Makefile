@@ -2,12 +2,13 @@
 #   make build   everything (programs at build/vude and build/vude-eval)
 #   make run     build, then start the app
 #   make test    build, then every test layer
+#   make series-pictures   redraw web/img/<series>.webp from the 3D models (commit the result)
 BUILD   := build
 WASM    := $(BUILD)/wasm
 JOBS    ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate assets fuzz clean
+.PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate assets fuzz series-pictures clean
 
 all: build
 
@@ -40,6 +41,9 @@ test-node:
 
 test-e2e:
 	BUILD=$(BUILD) node --test --test-concurrency=4 tests/e2e/
+
+series-pictures: build
+	BUILD=$(BUILD) node scripts/draw-series-pictures.mjs
 
 bench: build
 	$(BUILD)/core/core_bench

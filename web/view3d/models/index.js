@@ -1,6 +1,6 @@
 // The machine model table: one builder per model, with the argument lists the
-// station builders call them with. Every entry is a stand-in block until its
-// real model is written; replacing the entry here replaces it everywhere.
+// station builders call them with. This is the one place models are looked
+// up: the kit carries every entry under its name.
 //
 //   jaw(ctx, x, y, scale, model name, cut key, orange)
 //   impactM(ctx, x, y, z, scale, cut key, model name)
@@ -19,9 +19,22 @@
 // A context `ctx` carries `g` (group to add to), `b` (batch for static parts),
 // `up` (update list) and `cut` (cut list), and every kit key (M, Batch, sign,
 // rocks, stream, slide, …) through its prototype.
-import { standIns } from './standIns.js';
+import { jaw } from './jaw.js';
+import { cone } from './cone.js';
+import { impactM } from './impactM.js';
+import { vsi } from './vsi.js';
+import { hpgr } from './hpgr.js';
+import { screenM } from './screenM.js';
+import { washerM } from './washerM.js';
+import { mobileCrusherM } from './mobileCrusherM.js';
+import { mobileScreenM } from './mobileScreenM.js';
+import { excavatorM } from './excavatorM.js';
+import { truck } from './truck.js';
+import { controlRoomM } from './controlRoomM.js';
 
-export const MODELS = { ...standIns };
+export const MODELS = {
+  jaw, impactM, cone, vsi, hpgr, screenM, washerM, mobileCrusherM, mobileScreenM, excavatorM, truck, controlRoomM,
+};
 
 // The stationary crusher model of a kind, placed with one argument record:
 // { x, y, z, k, name, cut, look } in the unit's frame.
