@@ -2,12 +2,14 @@
 #   make build   everything (programs at build/vude and build/vude-eval)
 #   make run     build, then start the app
 #   make test    build, then every test layer
+#   make win     the Windows program at build-win/KORVANTO Vude.exe (cross-built)
 BUILD   := build
 WASM    := $(BUILD)/wasm
+WIN     := build-win
 JOBS    ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all deps build wasm native run test test-core test-node test-e2e bench clean
+.PHONY: all deps build wasm native run test test-core test-node test-e2e bench clean win test-win
 
 all: build
 
@@ -27,6 +29,13 @@ native: deps wasm
 
 build: native
 
+# The page's WebAssembly core comes from the Linux build; the rest is built
+# for Windows.
+win: deps wasm
+	@[ -f $(WIN)/build.ninja ] || cmake -S . -B $(WIN) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MingwW64.cmake -DVUDE_WASM_DIR=$(CURDIR)/$(WASM) >/dev/null
+	cmake --build $(WIN) -j $(JOBS)
+
 run: build
 	$(BUILD)/vude
 
@@ -45,4 +54,4 @@ bench: build
 	$(BUILD)/core/core_bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WIN)

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+// The program's own entry. Each platform file holds the system's real entry
+// point, which calls this with the arguments as UTF-8 text.
+int programMain(int argc, char** argv);
+
 namespace vude::platform {
 
 // Call first in main, before any thread starts: quit signals are then routed
@@ -49,6 +53,16 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
+// The answer a message box counts as when it cannot be shown: OK for a
+// plain notice, Cancel / No for a question.
+inline int safeAnswer(unsigned flags) {
+  switch (flags & 0x0F) {
+    case kMbOkCancel: return kIdCancel;
+    case kMbYesNo: return kIdNo;
+    default: return kIdOk;
+  }
+}
+
 // A modal message box captioned with the product's display name; returns the
 // button pressed (kIdOk, kIdCancel, kIdYes, kIdNo). Where no dialog can be
 // shown the text goes to standard error and the answer is the safe one
@@ -59,6 +73,10 @@ int msgBox(const std::string& text, unsigned flags);
 // target is passed as one argument, never through a shell; `opener` is the
 // program doing it ("" = the platform's own way). The result is ignored.
 void shellOpen(const std::string& target, const std::string& opener = "");
+
+// Shows a saved file in the system's file manager, selected where it can
+// be; `opener` as for shellOpen. The result is ignored.
+void showInFolder(const std::filesystem::path& file, const std::string& opener = "");
 
 // Runs a console program with the given arguments, without a window and
 // without a shell, and waits for it. Returns "" on success, otherwise what
@@ -84,6 +102,14 @@ struct ScreenSize {
   int height = 0;
 };
 ScreenSize primaryScreen();
+
+// Where a window `window` pixels long starts when centred on a screen
+// `screen` pixels long: half the difference rounded down, negative when the
+// screen is smaller.
+inline int centredStart(int screen, int window) {
+  int d = screen - window;
+  return d >= 0 ? d / 2 : -((-d + 1) / 2);
+}
 
 // The single-instance lock, tried once. `folder` is where a platform keeps a
 // lock file when it needs one; `name` names the lock.
@@ -114,6 +140,12 @@ struct WindowOptions {
   std::filesystem::path userDataDir;  // the browser's own profile
   std::string browser;                // a chosen browser program, "" = look for one
 };
+
+// What the user is told when no window can be made, and the page where the
+// missing browser engine can be had (the default of the browserDownload
+// setting).
+const char* noWindowEngineText();
+const char* windowEngineDownload();
 
 class Window {
  public:
