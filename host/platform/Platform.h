@@ -2,6 +2,8 @@
 // What the host needs from the operating system. One implementation file per
 // platform (PlatformPosix.cpp, ...); nothing outside this folder tests which
 // system it runs on.
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -167,6 +169,200 @@ class Window {
   void destroy();
 
  private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// ---------------------------------------------------------------------------
+// Installing, launchers and the uninstall entry.
+
+// How program files and launchers are named here: the extension of a
+// program file (".exe"; POSIX: "") and of a launcher (".lnk"; POSIX:
+// ".desktop"). The installed program is "<install folder>/KORVANTO Vude" +
+// programExtension().
+std::string programExtension();
+std::string shortcutExtension();
+
+// True when two normalised paths name the same file by the rules of the
+// platform's file names: Windows compares without regard to letter case
+// (ordinal, as the file system does), POSIX byte for byte. Nothing is looked
+// up on the disk.
+bool samePathName(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The folder for the desktop launcher. Windows: the Desktop known folder,
+// else %USERPROFILE%\Desktop. POSIX: XDG_DESKTOP_DIR as set in
+// <XDG config home>/user-dirs.dirs ("$HOME/..." expanded), else $HOME/Desktop.
+// Not created here.
+std::filesystem::path desktopFolder();
+
+// The folder for the launcher in the programs menu. Windows:
+// %APPDATA%\Microsoft\Windows\Start Menu\Programs. POSIX:
+// <XDG data home>/applications. Not created here.
+std::filesystem::path startMenuFolder();
+
+// One launcher that starts the installed program.
+struct Shortcut {
+  std::filesystem::path file;        // the launcher file, made or replaced (folder / name + shortcutExtension())
+  std::filesystem::path target;      // the program it starts, with no arguments
+  std::filesystem::path workingDir;  // the folder the program starts in
+  std::string name;                  // the launcher's shown name (POSIX Name=; Windows shows the file name)
+  std::string description;           // the tooltip / comment
+  // Where launchers can carry extra actions (POSIX desktop entries), an
+  // action with this shown name that starts `target` with the single
+  // argument "--uninstall"; "" = none. Windows shortcuts have none and
+  // ignore it.
+  std::string uninstallLabel;
+};
+
+// Makes or replaces the launcher. Windows: a .lnk through PowerShell's
+// WScript.Shell (paths quoted for single-quoted PowerShell strings), run by
+// `hidden`, icon = the target's first icon. POSIX: a desktop entry
+// (Type=Application, Name, Comment, Exec and Path quoted by the Desktop
+// Entry rules, the uninstall action), mode 755, written through a temporary
+// file and renamed. Returns "" or what went wrong; callers ignore it.
+std::string makeShortcut(const Shortcut& shortcut);
+
+// The nine values of the entry in the user's list of installed programs.
+struct UninstallEntry {
+  std::string displayName;
+  std::string displayVersion;
+  std::string publisher;
+  std::string displayIcon;      // the installed program file's full path
+  std::string installLocation;  // the install folder's full path
+  std::string urlInfoAbout;     // the maker's web site
+  std::string uninstallString;  // "\"<installed program>\" --uninstall"
+  std::uint32_t noModify = 1;
+  std::uint32_t noRepair = 1;
+};
+
+// Writes the entry named `key` (the program's id, "KORVANTOVude").
+// Windows: the key Software\Microsoft\Windows\CurrentVersion\Uninstall\<key>
+// under HKEY_CURRENT_USER, created or opened with full access; the seven
+// texts as REG_SZ and NoModify / NoRepair as REG_DWORD under the names
+// "DisplayName", "DisplayVersion", "Publisher", "DisplayIcon",
+// "InstallLocation", "URLInfoAbout", "UninstallString", "NoModify",
+// "NoRepair"; a failed value is skipped. POSIX: the file
+// <installLocation>/uninstall.json, one JSON object with exactly those nine
+// keys (the texts as strings, the two numbers as numbers). Returns "" or
+// what went wrong (the key / file could not be made); callers ignore it.
+std::string writeUninstallEntry(const std::string& key, const UninstallEntry& entry);
+
+// Deletes the entry written above (Windows: the registry key; POSIX:
+// <installDir>/uninstall.json). Failures are ignored.
+void deleteUninstallEntry(const std::string& key, const std::filesystem::path& installDir);
+
+// Starts `program` with `args` without waiting for it and without a shell;
+// it is not tied to this process and keeps running after this process ends
+// (POSIX: a session of its own, standard input from /dev/null, standard
+// output and error those of this process; Windows: a new process with no
+// console window). Returns "" or what went wrong.
+std::string startDetached(const std::filesystem::path& program, const std::vector<std::string>& args);
+
+// Starts, without waiting, a separate process that waits about two seconds
+// and then removes `folder` with everything in it, without asking and
+// without output. Windows: "cmd /c ping -n 3 127.0.0.1 >nul & rmdir /s /q
+// "<folder>"" run with no window; POSIX: /bin/sh with the folder passed as
+// an argument, never spliced into the command text. Failures are ignored.
+void removeFolderLater(const std::filesystem::path& folder);
+
+// ---------------------------------------------------------------------------
+// Files.
+
+// The system's folder for temporary files. Windows: GetTempPath; POSIX:
+// $TMPDIR when set to an absolute path, else /tmp.
+std::filesystem::path tempFolder();
+
+// Reads the whole file into `bytes`. Returns "" or the system's error text.
+std::string readWhole(const std::filesystem::path& file, std::string& bytes);
+
+// Lets everyone start the file as a program (POSIX: mode 755). Windows:
+// nothing to do, returns "". Returns "" or the system's error text.
+std::string makeExecutable(const std::filesystem::path& file);
+
+// A file written piece by piece (the update download). Every error is the
+// system's own text.
+class OutputFile {
+ public:
+  // Creates or truncates `file`; check error() afterwards.
+  explicit OutputFile(const std::filesystem::path& file);
+  ~OutputFile();  // closes the file when still open
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // "" when the file is open, else why it could not be created.
+  const std::string& error() const { return error_; }
+  // Writes all of `bytes` (retrying short writes). "" or what went wrong.
+  std::string write(std::string_view bytes);
+  // Closes the file; "" or what went wrong (a late write error among it).
+  std::string close();
+
+ private:
+  long long handle_ = -1;  // a descriptor or a HANDLE
+  std::string error_;
+};
+
+// ---------------------------------------------------------------------------
+// The update client: HTTPS GET and SHA-256.
+
+// The head of an answer, seen before any of its body.
+struct HttpHead {
+  int status = 0;              // e.g. 200, 302
+  bool hasLength = false;      // the answer states the length of its body
+  std::uint64_t length = 0;    // that length [bytes], when hasLength
+  std::string location;        // the Location header as sent; "" when none
+};
+
+struct HttpsGet {
+  std::string url;  // an "https://" address; any other scheme fails as NoAnswer
+  // The whole request: connecting, TLS, the head and the entire body.
+  std::chrono::milliseconds timeout{30000};
+  // A PEM file whose certificates are trusted besides the system's own
+  // store; empty = the system's store only. Certificate chains and host
+  // names are always checked.
+  std::filesystem::path extraCa;
+  // Once, when the head has arrived. False: the body is not read and the
+  // outcome is Done.
+  std::function<bool(const HttpHead&)> onHead;
+  // Each piece of the body in order, at most 65,536 bytes each. False: stop
+  // reading, the outcome is Stopped.
+  std::function<bool(std::string_view)> onPiece;
+};
+
+enum class HttpsOutcome {
+  Done,      // the head arrived and the body (when read) ended normally
+  NoAnswer,  // no head: bad address, name lookup, connection, TLS or
+             // certificate failure, time-out before the head
+  Broken,    // the head arrived but the body did not end normally: connection
+             // lost, time-out, fewer bytes than the length stated
+  Stopped,   // a callback returned false
+};
+
+struct HttpsResult {
+  HttpsOutcome outcome = HttpsOutcome::NoAnswer;
+  std::string error;  // the system's text for NoAnswer and Broken
+};
+
+// One GET request, sent with no cookies, no credentials and no request for
+// a compressed body (the pieces are the file's bytes). Redirects are never
+// followed: a 3xx answer is reported through onHead like any other, with
+// its Location, and the caller decides. Blocks until done; callable from any
+// thread, several at once.
+HttpsResult httpsGet(const HttpsGet& request);
+
+// A SHA-256 digest computed piece by piece.
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
+  void add(std::string_view bytes);
+  // The digest of everything added, as 64 lower-case hexadecimal digits.
+  // Call once, after the last add.
+  std::string hex();
+
+ private:
+  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

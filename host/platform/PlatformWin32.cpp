@@ -29,14 +29,6 @@ namespace vude::platform {
 
 namespace {
 
-fs::path knownFolder(REFKNOWNFOLDERID id) {
-  PWSTR raw = nullptr;
-  fs::path p;
-  if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &raw)) && raw) p = fs::path(raw);
-  ::CoTaskMemFree(raw);
-  return p;
-}
-
 std::wstring systemFolder(UINT (*get)(LPWSTR, UINT)) {
   wchar_t buf[MAX_PATH];
   UINT n = get(buf, MAX_PATH);
@@ -145,11 +137,7 @@ fs::path localAppData() { return fs::path(envW(L"LOCALAPPDATA")); }
 
 fs::path roamingAppData() { return fs::path(envW(L"APPDATA")); }
 
-fs::path documentsFolder() {
-  fs::path p = knownFolder(FOLDERID_Documents);
-  if (!p.empty()) return p;
-  return fs::path(envW(L"USERPROFILE")) / L"Documents";
-}
+fs::path documentsFolder() { return knownFolder(FOLDERID_Documents, L"Documents"); }
 
 bool hasDisplay() { return true; }
 

@@ -1,6 +1,11 @@
 #pragma once
 // Helpers shared by the Win32 platform files. Text is UTF-8 inside the
 // program and UTF-16 towards the system.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -36,5 +41,9 @@ std::wstring envW(const wchar_t* name);
 
 // True when a file (not a folder) exists at `p`.
 bool isFile(const std::filesystem::path& p);
+
+// A known folder of the user (FOLDERID_Documents, FOLDERID_Desktop); when
+// the system cannot tell, %USERPROFILE%\<fallback>.
+std::filesystem::path knownFolder(const GUID& id, const wchar_t* fallback);
 
 }  // namespace vude::platform

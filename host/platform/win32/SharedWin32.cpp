@@ -1,6 +1,7 @@
 #if defined(_WIN32)
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include "platform/win32/Shared.h"
 
@@ -98,6 +99,15 @@ std::wstring envW(const wchar_t* name) {
 bool isFile(const std::filesystem::path& p) {
   DWORD a = ::GetFileAttributesW(p.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::filesystem::path knownFolder(const GUID& id, const wchar_t* fallback) {
+  PWSTR raw = nullptr;
+  std::filesystem::path p;
+  if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &raw)) && raw) p = raw;
+  ::CoTaskMemFree(raw);
+  if (!p.empty()) return p;
+  return std::filesystem::path(envW(L"USERPROFILE")) / fallback;
 }
 
 }  // namespace vude::platform

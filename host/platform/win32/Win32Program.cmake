@@ -1,17 +1,16 @@
 # The Windows program file: GUI subsystem, wide-character entry, the system
-# libraries the Win32 platform file uses, and the resources (manifest,
+# libraries the Win32 platform files use, and the resources (manifest,
 # version, icon).
 set(VUDE_WIN32_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(vude_windows_libraries target)
-  target_compile_options(${target} PRIVATE -municode)
-  target_link_options(${target} PRIVATE -municode -static)
-  target_link_libraries(${target} PRIVATE
-    ws2_32 mswsock shell32 ole32 uuid user32 advapi32 bcrypt winhttp)
+  target_compile_options(${target} PUBLIC -municode)
+  target_link_options(${target} PUBLIC -municode -static)
+  target_link_libraries(${target} PUBLIC
+    ws2_32 mswsock shell32 ole32 uuid user32 advapi32 bcrypt winhttp crypt32)
 endfunction()
 
 function(vude_windows_program target)
-  vude_windows_libraries(${target})
   target_sources(${target} PRIVATE ${VUDE_WIN32_DIR}/Program.rc)
   set_source_files_properties(${VUDE_WIN32_DIR}/Program.rc PROPERTIES
     OBJECT_DEPENDS "${VUDE_WIN32_DIR}/Program.manifest;${VUDE_WIN32_DIR}/Program.ico")
