@@ -8,6 +8,8 @@ function(vude_windows_libraries target)
   target_link_options(${target} PUBLIC -municode -static)
   target_link_libraries(${target} PUBLIC
     ws2_32 mswsock shell32 ole32 uuid user32 advapi32 bcrypt winhttp crypt32)
+  # Compiled into every program that links the library (see the file).
+  target_sources(${target} INTERFACE ${VUDE_WIN32_DIR}/NarrowIsUtf8Win32.cpp)
 endfunction()
 
 function(vude_windows_program target)
