@@ -12,6 +12,9 @@ endforeach()
 add_library(vude_foreign_headers INTERFACE)
 target_include_directories(vude_foreign_headers SYSTEM INTERFACE ${_vude_wh})
 # Asio on Windows: Windows 10 API level, and no auto-linking pragmas.
-target_compile_definitions(vude_foreign_headers INTERFACE _WIN32_WINNT=0x0A00 WINVER=0x0A00 BOOST_ALL_NO_LIB)
+# Beast writes files through Win32 with UTF-8 names (its stdio files would
+# take the names in the ANSI code page).
+target_compile_definitions(vude_foreign_headers INTERFACE _WIN32_WINNT=0x0A00 WINVER=0x0A00 BOOST_ALL_NO_LIB
+  BOOST_BEAST_USE_WIN32_FILE=1)
 add_library(Boost::headers ALIAS vude_foreign_headers)
 add_library(nlohmann_json::nlohmann_json ALIAS vude_foreign_headers)

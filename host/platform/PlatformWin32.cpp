@@ -29,6 +29,8 @@ namespace vude::platform {
 
 namespace {
 
+constexpr DWORD kExplorerWaitMs = 5000;  // longest wait for Explorer showing a saved file
+
 std::wstring systemFolder(UINT (*get)(LPWSTR, UINT)) {
   wchar_t buf[MAX_PATH];
   UINT n = get(buf, MAX_PATH);
@@ -157,9 +159,16 @@ void shellOpen(const std::string& target, const std::string& opener) {
   closeStarted(s);
 }
 
-// Explorer opens the file's folder with the file selected.
+// Explorer opens the file's folder with the file selected. It normally
+// hands the request to the running shell and ends at once; one that stays
+// (no shell running) is waited for a few seconds only, so the save is
+// answered in any case.
 void showInFolder(const fs::path& file, const std::string&) {
-  hidden("explorer", {"/select,", file.string()});
+  fs::path exe = findProgram("explorer");
+  if (exe.empty()) return;
+  Started s = start(exe, {"/select,", file.string()}, CREATE_NO_WINDOW, SW_SHOWNORMAL);
+  if (s.process) ::WaitForSingleObject(s.process, kExplorerWaitMs);
+  closeStarted(s);
 }
 
 std::string hidden(const std::string& program, const std::vector<std::string>& args) {
