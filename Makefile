@@ -39,7 +39,7 @@ win: deps wasm
 run: build
 	$(BUILD)/vude
 
-test: build test-core test-node test-e2e
+test: build test-core test-node test-e2e test-win
 
 test-core:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -49,6 +49,10 @@ test-node:
 
 test-e2e:
 	BUILD=$(BUILD) node --test --test-concurrency=4 tests/e2e/
+
+# The Windows program and its tests under wine (a prefix per test file).
+test-win: win
+	WIN_BUILD=$(WIN) BUILD=$(BUILD) node --test --test-concurrency=4 tests/win/
 
 bench: build
 	$(BUILD)/core/core_bench

@@ -3,7 +3,13 @@
 //   --write-args FILE ARGS...  writes ARGS, one a line, to FILE
 //   --sleep MS                 stays running for MS milliseconds
 //   as powershell.exe          writes its arguments to %VUDE_TEST_ARGS_FILE%
+//   --press ID MS              waits up to MS ms for the program's message
+//                              box, prints its text and presses button ID
 #include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <iostream>
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +29,38 @@ int writeArgs(const fs::path& file, int first, int argc, char** argv) {
   return out ? 0 : 2;
 }
 
+struct Found {
+  HWND box = nullptr;
+};
+
+// A message box of the program: a dialog captioned with its display name.
+BOOL CALLBACK findBox(HWND hwnd, LPARAM param) {
+  wchar_t cls[16] = {}, title[64] = {};
+  ::GetClassNameW(hwnd, cls, 16);
+  ::GetWindowTextW(hwnd, title, 64);
+  if (std::wstring(cls) == L"#32770" && std::wstring(title) == L"KORVANTO Vude 2027.1") {
+    reinterpret_cast<Found*>(param)->box = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int press(int button, int waitMs) {
+  Found f;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (!f.box) {
+    ::EnumWindows(findBox, reinterpret_cast<LPARAM>(&f));
+    if (f.box) break;
+    if (std::chrono::steady_clock::now() > until) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  wchar_t text[1024] = {};
+  ::GetDlgItemTextW(f.box, 0xFFFF, text, 1024);  // the message box's text
+  std::cout << vude::wintest::utf8(text) << std::endl;
+  ::PostMessageW(f.box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  return 0;
+}
+
 }  // namespace
 
 int programMain(int argc, char** argv) {
@@ -33,6 +71,7 @@ int programMain(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argv[2])));
     return 0;
   }
+  if (argc >= 4 && std::string(argv[1]) == "--press") return press(std::stoi(argv[2]), std::stoi(argv[3]));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

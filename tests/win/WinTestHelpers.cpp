@@ -55,6 +55,8 @@ bool eventually(const std::function<bool()>& done, std::chrono::milliseconds lim
   }
 }
 
+std::string utf8(const wchar_t* text) { return platform::narrow(text); }
+
 fs::path selfProgram() { return platform::programFile(); }
 
 }  // namespace vude::wintest

@@ -35,6 +35,8 @@ std::filesystem::path envPath(const char* name);
 // Polls `done` every 50 ms until it is true or `limit` has passed.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
+std::string utf8(const wchar_t* text);
+
 // This test program's own file.
 std::filesystem::path selfProgram();
 
