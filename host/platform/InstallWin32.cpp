@@ -174,11 +174,27 @@ std::string readWhole(const fs::path& file, std::string& bytes) {
 
 std::string makeExecutable(const fs::path&) { return ""; }
 
+// The user's temporary folder is the user's own on Windows, and a new file
+// there inherits the folder's owner-only access. Whatever stands at the
+// name is opened without following a link and checked before it is
+// truncated: a link, a folder or a device is refused.
 OutputFile::OutputFile(const fs::path& file) {
-  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) error_ = systemErrorText(::GetLastError());
-  else handle_ = reinterpret_cast<long long>(h);
+  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error_ = systemErrorText(::GetLastError());
+    return;
+  }
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool plain = ::GetFileType(h) == FILE_TYPE_DISK &&
+                     ::GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+                     !(tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+  if (!plain || !::SetEndOfFile(h)) {
+    error_ = systemErrorText(plain ? ::GetLastError() : ERROR_ACCESS_DENIED);
+    ::CloseHandle(h);
+    return;
+  }
+  handle_ = reinterpret_cast<long long>(h);
 }
 
 OutputFile::~OutputFile() { close(); }

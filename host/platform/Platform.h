@@ -282,7 +282,10 @@ std::string makeExecutable(const std::filesystem::path& file);
 // system's own text.
 class OutputFile {
  public:
-  // Creates or truncates `file`; check error() afterwards.
+  // Creates or truncates `file`, readable and writable by this user only;
+  // check error() afterwards. The folder may be shared with other users
+  // (a temporary folder): a link, or a file that is not this user's own
+  // plain file, at that name is refused, never followed or truncated.
   explicit OutputFile(const std::filesystem::path& file);
   ~OutputFile();  // closes the file when still open
   OutputFile(const OutputFile&) = delete;

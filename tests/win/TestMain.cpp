@@ -38,7 +38,7 @@ BOOL CALLBACK findBox(HWND hwnd, LPARAM param) {
   wchar_t cls[16] = {}, title[64] = {};
   ::GetClassNameW(hwnd, cls, 16);
   ::GetWindowTextW(hwnd, title, 64);
-  if (std::wstring(cls) == L"#32770" && std::wstring(title) == L"KORVANTO Vude 2027.1") {
+  if (::IsWindowVisible(hwnd) && std::wstring(cls) == L"#32770" && std::wstring(title) == L"KORVANTO Vude 2027.1") {
     reinterpret_cast<Found*>(param)->box = hwnd;
     return FALSE;
   }
@@ -58,6 +58,9 @@ int press(int button, int waitMs) {
   ::GetDlgItemTextW(f.box, 0xFFFF, text, 1024);  // the message box's text
   std::cout << vude::wintest::utf8(text) << std::endl;
   ::PostMessageW(f.box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  // Gone before the next box is looked for.
+  for (int i = 0; i < 100 && ::IsWindow(f.box) && ::IsWindowVisible(f.box); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return 0;
 }
 
