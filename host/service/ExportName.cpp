@@ -1,6 +1,5 @@
 #include "service/ExportName.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace fs = std::filesystem;
@@ -53,43 +52,6 @@ size_t spaceBefore(std::string_view s, size_t end) {
   return 0;
 }
 
-// Direction controls can make a name read differently from what it is
-// ("报告\u202Efdp.exe" shows as "报告exe.pdf"): removed.
-constexpr std::string_view kBidiControls[] = {
-    "\xD8\x9C",     "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
-    "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9",
-};
-
-bool isBidiControl(std::string_view ch) {
-  for (std::string_view b : kBidiControls)
-    if (ch == b) return true;
-  return false;
-}
-
-// Device names that Windows gives no file, whatever the extension.
-bool isReservedOnWindows(std::string_view name) {
-  std::string stem(name.substr(0, name.find('.')));
-  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$")
-    return true;
-  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' && stem[3] <= '9';
-}
-
-// Windows drops dots and spaces at the end of a name, so a file saved as
-// "a." there would not be found again under its own name.
-std::string_view withoutTrailingDotsAndSpaces(std::string_view name) {
-  for (;;) {
-    if (!name.empty() && name.back() == '.') {
-      name.remove_suffix(1);
-    } else if (size_t n = spaceBefore(name, name.size()); n > 0) {
-      name.remove_suffix(n);
-    } else {
-      return name;
-    }
-  }
-}
-
 }  // namespace
 
 std::string cleanExportName(std::string_view asked) {
@@ -98,12 +60,8 @@ std::string cleanExportName(std::string_view asked) {
     size_t n = utf8Length(asked, i);
     if (n == 0) { ++i; continue; }
     char c = asked[i];
-    if (n == 1 && (static_cast<std::uint8_t>(c) < 0x20 || c == 0x7F || kRemoved.find(c) != std::string_view::npos)) {
+    if (n == 1 && (static_cast<std::uint8_t>(c) < 0x20 || kRemoved.find(c) != std::string_view::npos)) {
       ++i;
-      continue;
-    }
-    if (isBidiControl(asked.substr(i, n))) {
-      i += n;
       continue;
     }
     kept.append(asked.substr(i, n));
@@ -120,9 +78,8 @@ std::string cleanExportName(std::string_view asked) {
     if (n == 0) break;
     end -= n;
   }
-  std::string name(withoutTrailingDotsAndSpaces(std::string_view(kept).substr(begin, end - begin)));
+  std::string name = kept.substr(begin, end - begin);
   if (name.find_first_not_of('.') == std::string::npos) return kFallbackExportName;
-  if (isReservedOnWindows(name)) name = "_" + name;
   return name;
 }
 
@@ -138,33 +95,13 @@ namespace {
 // bytes, or 255 UTF-16 units, which are never more).
 constexpr size_t kNameLimit = 255;
 
-// An extension kept whole when a name must be shortened [bytes]; longer
-// ones are no real extension and give way like the base.
-constexpr size_t kExtensionKept = 32;
-
-// The first `limit` bytes of `s` or fewer, cut at a character boundary.
-std::string cutAt(const std::string& s, size_t limit) {
-  if (s.size() <= limit) return s;
-  size_t keep = limit;
-  while (keep > 0 && (static_cast<std::uint8_t>(s[keep]) & 0xC0) == 0x80) --keep;
-  return s.substr(0, keep);
-}
-
-// base + number + extension, shortened at character boundaries when the
-// whole would be too long for a file name: first a long extension, then the
-// base; the number always stays.
-std::string fitName(const std::string& base, const std::string& number, const std::string& extension) {
-  if (base.size() + number.size() + extension.size() <= kNameLimit) return base + number + extension;
-  std::string ext = extension;
-  const size_t besideBase = base.size() + number.size() < kNameLimit ? kNameLimit - number.size() - base.size() : 0;
-  if (ext.size() > kExtensionKept) ext = cutAt(ext, std::max(kExtensionKept, besideBase));
-  std::string b = cutAt(base, kNameLimit - number.size() - ext.size());
-  std::string name = b + number + ext;
-  if (b.empty() && number.empty() && (ext.empty() || ext.find_first_not_of('.') == std::string::npos))
-    return kFallbackExportName;
-  // Cutting may leave a dot or space at the end, or the dots-only "..".
-  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
-  return name.empty() ? std::string(kFallbackExportName) : name;
+// base + tail, the base shortened at a character boundary when the whole
+// would be too long for a file name.
+std::string fitName(const std::string& base, const std::string& tail) {
+  if (base.size() + tail.size() <= kNameLimit || tail.size() >= kNameLimit) return base + tail;
+  size_t keep = kNameLimit - tail.size();
+  while (keep > 0 && (static_cast<std::uint8_t>(base[keep]) & 0xC0) == 0x80) --keep;
+  return base.substr(0, keep) + tail;
 }
 
 }  // namespace
@@ -175,9 +112,9 @@ fs::path freeExportPath(const fs::path& folder, const std::string& name) {
     return fs::exists(fs::symlink_status(p, ec));
   };
   NameParts parts = splitExportName(name);
-  fs::path candidate = folder / fitName(parts.base, "", parts.extension);
+  fs::path candidate = folder / fitName(parts.base, parts.extension);
   for (unsigned long long n = 2; taken(candidate); ++n)
-    candidate = folder / fitName(parts.base, " (" + std::to_string(n) + ")", parts.extension);
+    candidate = folder / fitName(parts.base, " (" + std::to_string(n) + ")" + parts.extension);
   return candidate;
 }
 

@@ -10,11 +10,8 @@ inline constexpr const char* kFallbackExportName = "导出文件";
 
 // The asked-for file name made safe to create inside the export folder: path
 // separators, characters no file name may hold (\ / : * ? " < > |), control
-// characters, direction controls and broken UTF-8 are removed (not
-// replaced), white space is trimmed at both ends and dots at the end dropped;
-// an empty or dots-only result becomes 导出文件, and a name that Windows keeps
-// for a device (CON, NUL, COM1, ... with any extension) gets a leading "_".
-// Exported files travel to Windows machines, so its rules apply everywhere.
+// characters and broken UTF-8 are removed (not replaced), white space is
+// trimmed at both ends; an empty or dots-only result becomes 导出文件.
 std::string cleanExportName(std::string_view asked);
 
 struct NameParts {

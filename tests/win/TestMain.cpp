@@ -5,6 +5,8 @@
 //   as powershell.exe          writes its arguments to %VUDE_TEST_ARGS_FILE%
 //   --press ID MS              waits up to MS ms for the program's message
 //                              box, prints its text and presses button ID
+//   --https-get URL [CA]       one request of the update client; prints what
+//                              came back as JSON
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "WinTestHelpers.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +67,27 @@ int press(int button, int waitMs) {
   return 0;
 }
 
+int httpsGet(const std::string& url, const std::string& ca) {
+  using namespace vude::platform;
+  HttpsGet g;
+  g.url = url;
+  g.timeout = std::chrono::milliseconds(8000);
+  if (!ca.empty()) g.extraCa = fs::path(ca);
+  HttpHead head;
+  std::uint64_t bytes = 0;
+  Sha256 digest;
+  g.onHead = [&](const HttpHead& h) { head = h; return true; };
+  g.onPiece = [&](std::string_view piece) { bytes += piece.size(); digest.add(piece); return true; };
+  HttpsResult r = vude::platform::httpsGet(g);
+  const char* outcomes[] = {"Done", "NoAnswer", "Broken", "Stopped"};
+  if (!r.error.empty()) std::cerr << r.error << std::endl;
+  std::cout << "{\"outcome\":\"" << outcomes[static_cast<int>(r.outcome)] << "\",\"status\":" << head.status
+            << ",\"hasLength\":" << (head.hasLength ? "true" : "false") << ",\"length\":" << head.length
+            << ",\"location\":\"" << head.location << "\",\"bytes\":" << bytes << ",\"sha256\":\""
+            << digest.hex() << "\",\"failed\":" << (r.error.empty() ? "false" : "true") << "}" << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int programMain(int argc, char** argv) {
@@ -75,6 +99,7 @@ int programMain(int argc, char** argv) {
     return 0;
   }
   if (argc >= 4 && std::string(argv[1]) == "--press") return press(std::stoi(argv[2]), std::stoi(argv[3]));
+  if (argc >= 3 && std::string(argv[1]) == "--https-get") return httpsGet(argv[2], argc >= 4 ? argv[3] : "");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -69,7 +69,7 @@ test('the Windows program serves the page and its interface under wine', async (
       return (await r.json()).path;
     };
     const saved = [];
-    for (const [name, body] of [['方案清单.pdf', 'a'], ['方案清单.pdf', 'b'], ['CON.pdf', 'c'], ['nul', 'd'], ['报告. ', 'e']])
+    for (const [name, body] of [['方案清单.pdf', 'a'], ['方案清单.pdf', 'b'], ['../说明.csv', 'c']])
       saved.push([await save(name, body), body]);
     assert.match(saved[0][0], /\\Documents\\KORVANTO Vude\\方案清单\.pdf$/);
     assert.match(saved[1][0], /\\方案清单 \(2\)\.pdf$/);

@@ -16,7 +16,12 @@ const wineserver = process.env.WINESERVER || '/usr/lib/wine/wineserver64';
 // A fresh prefix; `done()` ends its wine processes and removes it.
 export function winePrefix() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vude-wine-'));
-  const env = { ...process.env, WINEPREFIX: dir, WINEDEBUG: '-all', WINEDLLOVERRIDES: 'mscoree,mshtml=' };
+  // Wine links the profile's Desktop, Documents, ... to the home folder:
+  // a home of the prefix's own keeps the user's real folders out of reach.
+  const home = path.join(dir, 'home');
+  fs.mkdirSync(home);
+  const env = { ...process.env, HOME: home, WINEPREFIX: path.join(dir, 'prefix'), WINEDEBUG: '-all',
+    WINEDLLOVERRIDES: 'mscoree,mshtml=' };
   delete env.DISPLAY;
   delete env.WAYLAND_DISPLAY;
   const run = (args, opts = {}) => spawnSync(wine, args, { env, encoding: 'utf8', timeout: 120000, ...opts });
@@ -31,10 +36,10 @@ export function winePrefix() {
     const m = /^([A-Za-z]):\\(.*)$/.exec(winPath);
     if (!m) throw new Error('not a drive path: ' + winPath);
     if (m[1].toLowerCase() === 'z') return '/' + m[2].replaceAll('\\', '/');
-    return path.join(dir, 'drive_c', ...m[2].split('\\'));
+    return path.join(env.WINEPREFIX, 'drive_c', ...m[2].split('\\'));
   };
-  const profile = path.join(dir, 'drive_c', 'users', user);
-  return { dir, env, run, done, unix, user, profile };
+  const profile = path.join(env.WINEPREFIX, 'drive_c', 'users', user);
+  return { dir, home, env, run, done, unix, user, profile };
 }
 
 // Starts `program` under wine in the prefix; the process and its output.
