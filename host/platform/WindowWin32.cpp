@@ -55,6 +55,10 @@ fs::path findEdgeBrowser() {
 
 
 constexpr DWORD kCloseGraceMs = 5000;  // for the browser to close by itself
+// How often the browser's window is also looked at without an event: window
+// events are not delivered everywhere (some compatibility layers), and a
+// missed one must not leave the window unplaced or too small.
+constexpr DWORD kWatchMs = 250;
 constexpr UINT kDispatchMessage = WM_APP + 1;
 constexpr const wchar_t* kMessageWindowClass = L"KORVANTOVude.dispatch";
 
@@ -113,6 +117,26 @@ struct Window::Impl {
     ::SetWindowPos(hwnd, nullptr, x, y, options.width, options.height, flags);
     if (bigIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
     if (smallIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+  }
+
+  // Finds the app window when no event has told of it, and keeps its
+  // minimum.
+  void watch() {
+    if (!browserWindow) {
+      ::EnumWindows(
+          [](HWND hwnd, LPARAM self) -> BOOL {
+            auto* impl = reinterpret_cast<Impl*>(self);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == impl->pid && ::IsWindowVisible(hwnd)) impl->onShown(hwnd);
+            return impl->browserWindow ? FALSE : TRUE;
+          },
+          reinterpret_cast<LPARAM>(this));
+    } else if (!::IsWindow(browserWindow)) {
+      browserWindow = nullptr;
+    } else {
+      keepMinimum(browserWindow);
+    }
   }
 
   // A frame dragged (or snapped) smaller than the minimum grows back to it,
@@ -259,8 +283,12 @@ Window::~Window() {
 // quit message.
 void Window::run() {
   for (;;) {
-    DWORD r = ::MsgWaitForMultipleObjectsEx(1, &impl_->process, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    DWORD r = ::MsgWaitForMultipleObjectsEx(1, &impl_->process, kWatchMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) return;
+    if (r == WAIT_TIMEOUT) {
+      impl_->watch();
+      continue;
+    }
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) return;

@@ -5,12 +5,15 @@
 //   as powershell.exe          writes its arguments to %VUDE_TEST_ARGS_FILE%
 //   --press ID MS              waits up to MS ms for the program's message
 //                              box, prints its text and presses button ID
+//   as fakebrowser.exe         a browser stand-in: one captioned window of
+//                              the --window-size asked for, until closed
 //   --https-get URL [CA]       one request of the update client; prints what
 //                              came back as JSON
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdio>
 #include <iostream>
 
 #include <chrono>
@@ -88,10 +91,37 @@ int httpsGet(const std::string& url, const std::string& ca) {
   return 0;
 }
 
+LRESULT CALLBACK fakeBrowserProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_DESTROY) ::PostQuitMessage(0);
+  return ::DefWindowProcW(hwnd, msg, w, l);
+}
+
+int fakeBrowser(int argc, char** argv) {
+  int width = 640, height = 480;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind("--window-size=", 0) == 0) std::sscanf(argv[i] + 14, "%d,%d", &width, &height);
+  writeArgs(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), 1, argc, argv);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = fakeBrowserProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"Chrome_WidgetWin_1";
+  ::RegisterClassW(&wc);
+  HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"KORVANTO Vude 2027.1", WS_OVERLAPPEDWINDOW, 10, 10, width,
+                                height, nullptr, nullptr, wc.hInstance, nullptr);
+  ::ShowWindow(hwnd, SW_SHOWNORMAL);
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int programMain(int argc, char** argv) {
   const std::string self = fs::path(argv[0]).stem().string();
+  if (self == "fakebrowser") return fakeBrowser(argc, argv);
   if (self == "powershell") return writeArgs(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), 1, argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "--write-args") return writeArgs(fs::path(argv[2]), 3, argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "--sleep") {

@@ -6,25 +6,17 @@
 // answered Yes removes the entry and the install folder and keeps the data.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { startWine, winePrefix, winProgram, winTests } from './wine.mjs';
+import { desktop, startWine, winePrefix, winProgram, winTests } from './wine.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const installBuilt = fs.existsSync(path.join(root, 'host/install/CopyFile.h'));
 const KEY = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KORVANTOVude';
 const IDOK = 1; const IDCANCEL = 2; const IDYES = 6; const IDNO = 7;
 
-async function desktop(prefix) {
-  const display = ':' + (100 + ((process.pid + 400) % 800));
-  const x = spawn('Xvfb', [display, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-  await new Promise((r) => setTimeout(r, 700));
-  prefix.env.DISPLAY = display;
-  return () => x.kill();
-}
 
 // Presses `button` in the program's next message box; its text.
 async function answer(prefix, button) {

@@ -1,20 +1,13 @@
-// The Windows program started as a user starts it, on a desktop (Xvfb) with
-// no Microsoft Edge under wine: the message about the missing browser
-// engine, and Cancel ending the program without opening anything.
+// Windows on a desktop (Xvfb) under wine, which has no Microsoft Edge: the
+// program started as a user starts it shows the message about the missing
+// browser engine, and Cancel ends it without opening anything; the main
+// window with a stand-in browser is placed, sized, kept at its minimum and
+// closed (win_tests.exe, the tests that need a desktop).
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 
-import { startWine, winePrefix, winProgram, winTests } from './wine.mjs';
+import { desktop, startWine, winePrefix, winProgram, winTests } from './wine.mjs';
 
-// An X server of our own for the prefix's windows.
-async function desktop(prefix) {
-  const display = ':' + (100 + (process.pid % 800));
-  const x = spawn('Xvfb', [display, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-  await new Promise((r) => setTimeout(r, 700));
-  prefix.env.DISPLAY = display;
-  return () => x.kill();
-}
 
 test('without a browser engine the program says so and Cancel ends it', async (t) => {
   const prefix = winePrefix();
@@ -29,4 +22,14 @@ test('without a browser engine the program says so and Cancel ends it', async (t
   const started = Date.now();
   assert.equal(await program.exited, 0);
   assert.ok(Date.now() - started < 15000, 'ended after Cancel');
+});
+
+test('the main window with a stand-in browser', async (t) => {
+  const prefix = winePrefix();
+  const stopX = await desktop(prefix);
+  t.after(() => { prefix.done(); stopX(); });
+  const r = prefix.run([winTests, '--gtest_filter=WindowsWindow.*'], { timeout: 120000 });
+  const out = (r.stdout || '') + (r.stderr || '');
+  assert.equal(r.status, 0, out);
+  assert.match(out, /\[ {2}PASSED {2}\] 1 test/, out);
 });

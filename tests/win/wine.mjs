@@ -65,3 +65,21 @@ export async function serveUnderWine(prefix, program = winProgram) {
   });
   return { ...p, url, origin: new URL(url).origin, port: Number(new URL(url).port) };
 }
+
+// An X server of its own (Xvfb picks a free display) for the prefix's
+// windows; the returned function stops it.
+export async function desktop(prefix, size = '1920x1200x24') {
+  const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', size, '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const display = await new Promise((resolve, reject) => {
+    let got = '';
+    const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10000);
+    x.stdio[3].on('data', (d) => {
+      got += d;
+      if (got.includes('\n')) { clearTimeout(timer); resolve(':' + got.trim()); }
+    });
+    x.on('exit', (code) => { clearTimeout(timer); reject(new Error('Xvfb ended: ' + code)); });
+  });
+  prefix.env.DISPLAY = display;
+  return () => x.kill();
+}
