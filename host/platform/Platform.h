@@ -1,7 +1,8 @@
 #pragma once
-// What the host needs from the operating system. One implementation file per
-// platform (PlatformPosix.cpp, ...); nothing outside this folder tests which
-// system it runs on.
+// What the host needs from the operating system. Implemented in files named
+// for their platform (PlatformPosix.cpp, PlatformWin32.cpp, WindowWin32.cpp,
+// ...), of which each build takes its own; nothing outside this folder tests
+// which system it runs on.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
