@@ -1,7 +1,9 @@
-// Windows 10 and 11: known folders and the profile variables, a named mutex
-// as the single-instance lock, Win32 message boxes and the shell's "open",
-// console programs started without a window, and Microsoft Edge in app mode
-// with a profile of its own as the main window.
+// Windows 10 and 11: the program's entry, known folders and the profile
+// variables, a named mutex as the single-instance lock, Win32 message boxes
+// and the shell's "open", console programs started without a window, and
+// the data file written through to the disk. The main window is
+// WindowWin32.cpp; install and update operations are InstallWin32.cpp and
+// HttpsWin32.cpp.
 #if defined(_WIN32)
 
 #ifndef NOMINMAX
@@ -13,10 +15,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
-#include <cstring>
-#include <deque>
 #include <iostream>
-#include <mutex>
 #include <thread>
 
 #include "api/Product.h"
