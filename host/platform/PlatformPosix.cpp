@@ -590,6 +590,4 @@ void exitNow(int code) {
 
 }  // namespace vude::platform
 
-int main(int argc, char** argv) { return programMain(argc, argv); }
-
 #endif

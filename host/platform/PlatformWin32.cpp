@@ -1,9 +1,9 @@
-// Windows 10 and 11: the program's entry, known folders and the profile
+// Windows 10 and 11: known folders and the profile
 // variables, a named mutex as the single-instance lock, Win32 message boxes
 // and the shell's "open", console programs started without a window, and
 // the data file written through to the disk. The main window is
-// WindowWin32.cpp; install and update operations are InstallWin32.cpp and
-// HttpsWin32.cpp.
+// WindowWin32.cpp, install and update operations are InstallWin32.cpp and
+// HttpsWin32.cpp, the program's entry EntryWin32.cpp.
 #if defined(_WIN32)
 
 #ifndef NOMINMAX
@@ -272,17 +272,5 @@ void exitNow(int code) {
 }
 
 }  // namespace vude::platform
-
-// The system's entry for a program linked with -municode: the arguments
-// arrive as UTF-16 and go on as UTF-8.
-extern "C" int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> store;
-  store.reserve(static_cast<size_t>(argc));
-  for (int i = 0; i < argc; ++i) store.push_back(vude::platform::narrow(argv[i]));
-  std::vector<char*> args;
-  for (auto& a : store) args.push_back(a.data());
-  args.push_back(nullptr);
-  return programMain(argc, args.data());
-}
 
 #endif
