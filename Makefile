@@ -3,12 +3,14 @@
 #   make run     build, then start the app
 #   make test    build, then every test layer
 #   make series-pictures   redraw web/img/<series>.webp from the 3D models (commit the result)
+#   make win     the Windows program at build-win/KORVANTO Vude.exe (cross-built)
 BUILD   := build
 WASM    := $(BUILD)/wasm
+WIN     := build-win
 JOBS    ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate assets fuzz series-pictures clean
+.PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate assets fuzz series-pictures win test-win clean
 
 all: build
 
@@ -28,10 +30,17 @@ native: deps wasm
 
 build: native
 
+# The page's WebAssembly core comes from the Linux build; the rest is built
+# for Windows.
+win: deps wasm
+	@[ -f $(WIN)/build.ninja ] || cmake -S . -B $(WIN) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/MingwW64.cmake -DVUDE_WASM_DIR=$(CURDIR)/$(WASM) >/dev/null
+	cmake --build $(WIN) -j $(JOBS)
+
 run: build
 	$(BUILD)/vude --no-install
 
-test: build test-core test-node test-e2e
+test: build test-core test-node test-e2e test-win
 
 test-core:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -44,6 +53,10 @@ test-e2e:
 
 series-pictures: build
 	BUILD=$(BUILD) node scripts/draw-series-pictures.mjs
+
+# The Windows program and its tests under wine (a prefix per test file).
+test-win: win
+	WIN_BUILD=$(WIN) BUILD=$(BUILD) node --test --test-concurrency=4 tests/win/
 
 bench: build
 	$(BUILD)/core/core_bench
@@ -76,4 +89,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WIN)

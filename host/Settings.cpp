@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Platform.h"
+
 #include <cstdlib>
 
 namespace vude::host {
@@ -44,7 +46,7 @@ Settings defaultSettings() {
   Settings s;
   s.guardToken = "1";
   s.browser = "";
-  s.browserDownload = "https://www.chromium.org/getting-involved/download-chromium/";
+  s.browserDownload = platform::windowEngineDownload();
   s.updateServer = "https://update.korvanto.com";
   s.website = "https://www.korvanto.com";
   s.downloadPage = "https://www.korvanto.com/download";

@@ -43,9 +43,6 @@ constexpr int kWindowMinHeight = 700;
 constexpr const char* kSettingsFileName = "settings.json";
 
 constexpr const char* kStartFailed = "启动失败：";
-constexpr const char* kNoBrowser =
-    "这台电脑缺少 Chromium 系列浏览器（Chromium、Google Chrome 或 Microsoft Edge）。\n\n"
-    "点“确定”打开官网下载安装，装好后再打开本软件。";
 constexpr const char* kServingOnly = "没有图形界面，不开窗口：请在浏览器中打开下面的地址（按 Ctrl+C 结束）。";
 
 bool hasArg(const std::vector<std::string>& args, const char* word) {
@@ -61,7 +58,7 @@ bool hasArg(const std::vector<std::string>& args, const char* word) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int programMain(int argc, char** argv) {
   platform::initProcess();
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
 
@@ -127,7 +124,7 @@ int main(int argc, char** argv) {
   options.browser = settings.browser;
   std::unique_ptr<platform::Window> window = platform::Window::create(options);
   if (!window) {
-    if (platform::msgBox(kNoBrowser, platform::kMbIconWarning | platform::kMbOkCancel) == platform::kIdOk)
+    if (platform::msgBox(platform::noWindowEngineText(), platform::kMbIconWarning | platform::kMbOkCancel) == platform::kIdOk)
       platform::shellOpen(settings.browserDownload, settings.opener);
     end();
   }

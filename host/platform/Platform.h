@@ -1,7 +1,8 @@
 #pragma once
-// What the host needs from the operating system. One implementation file per
-// platform (PlatformPosix.cpp, ...); nothing outside this folder tests which
-// system it runs on.
+// What the host needs from the operating system. Implemented in files named
+// for their platform (PlatformPosix.cpp, PlatformWin32.cpp, WindowWin32.cpp,
+// ...), of which each build takes its own; nothing outside this folder tests
+// which system it runs on.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The program's own entry. Each platform file holds the system's real entry
+// point, which calls this with the arguments as UTF-8 text.
+int programMain(int argc, char** argv);
 
 namespace vude::platform {
 
@@ -51,6 +56,16 @@ inline constexpr int kIdCancel = 2;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
+// The answer a message box counts as when it cannot be shown: OK for a
+// plain notice, Cancel / No for a question.
+inline int safeAnswer(unsigned flags) {
+  switch (flags & 0x0F) {
+    case kMbOkCancel: return kIdCancel;
+    case kMbYesNo: return kIdNo;
+    default: return kIdOk;
+  }
+}
+
 // A modal message box captioned with the product's display name; returns the
 // button pressed (kIdOk, kIdCancel, kIdYes, kIdNo). Where no dialog can be
 // shown the text goes to standard error and the answer is the safe one
@@ -61,6 +76,10 @@ int msgBox(const std::string& text, unsigned flags);
 // target is passed as one argument, never through a shell; `opener` is the
 // program doing it ("" = the platform's own way). The result is ignored.
 void shellOpen(const std::string& target, const std::string& opener = "");
+
+// Shows a saved file in the system's file manager, selected where it can
+// be; `opener` as for shellOpen. The result is ignored.
+void showInFolder(const std::filesystem::path& file, const std::string& opener = "");
 
 // Runs a console program with the given arguments, without a window and
 // without a shell, and waits for it. Returns "" on success, otherwise what
@@ -86,6 +105,14 @@ struct ScreenSize {
   int height = 0;
 };
 ScreenSize primaryScreen();
+
+// Where a window `window` pixels long starts when centred on a screen
+// `screen` pixels long: half the difference rounded down, negative when the
+// screen is smaller.
+inline int centredStart(int screen, int window) {
+  int d = screen - window;
+  return d >= 0 ? d / 2 : -((-d + 1) / 2);
+}
 
 // The single-instance lock, tried once. `folder` is where a platform keeps a
 // lock file when it needs one; `name` names the lock.
@@ -116,6 +143,12 @@ struct WindowOptions {
   std::filesystem::path userDataDir;  // the browser's own profile
   std::string browser;                // a chosen browser program, "" = look for one
 };
+
+// What the user is told when no window can be made, and the page where the
+// missing browser engine can be had (the default of the browserDownload
+// setting).
+const char* noWindowEngineText();
+const char* windowEngineDownload();
 
 class Window {
  public:

@@ -261,14 +261,6 @@ int runProgram(const fs::path& exe, const std::vector<std::string>& args, std::s
   return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int safeAnswer(unsigned flags) {
-  switch (flags & 0x0F) {
-    case kMbOkCancel: return kIdCancel;
-    case kMbYesNo: return kIdNo;
-    default: return kIdOk;
-  }
-}
-
 int msgBoxOnStderr(const std::string& text, unsigned flags) {
   std::fflush(stdout);
   std::cerr << product::kDisplayName << "：" << text << '\n';
@@ -316,6 +308,25 @@ std::vector<std::string> kdialogArgs(const std::string& text, unsigned flags) {
   else a.push_back("--msgbox");
   a.push_back(text);
   return a;
+}
+
+// A file: URI with everything but unreserved characters and "/" escaped, so
+// it is also safe inside a D-Bus argument text (no quotes, no commas).
+std::string fileUri(const fs::path& file) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (unsigned char c : file.string()) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '.' || c == '_' || c == '~' || c == '/';
+    if (plain) {
+      uri.push_back(static_cast<char>(c));
+    } else {
+      uri.push_back('%');
+      uri.push_back(hex[c >> 4]);
+      uri.push_back(hex[c & 15]);
+    }
+  }
+  return uri;
 }
 
 }  // namespace
@@ -406,6 +417,23 @@ void shellOpen(const std::string& target, const std::string& opener) {
   Spawned s = spawn(exe, {target}, {});
   // Not waited for here: an opener may stay until the opened program ends.
   if (s.pid > 0) std::thread([pid = s.pid] { waitFor(pid); }).detach();
+}
+
+// The desktop's file manager over D-Bus, selecting the file; else the
+// folder opened the ordinary way.
+void showInFolder(const fs::path& file, const std::string& opener) {
+  const std::string uri = fileUri(file);
+  if (hidden("gdbus", {"call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1",
+                       "--object-path", "/org/freedesktop/FileManager1", "--method",
+                       "org.freedesktop.FileManager1.ShowItems", "['" + uri + "']", ""})
+          .empty())
+    return;
+  if (hidden("dbus-send", {"--session", "--print-reply", "--reply-timeout=5000",
+                           "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                           "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"})
+          .empty())
+    return;
+  shellOpen(file.parent_path().string(), opener);
 }
 
 std::string hidden(const std::string& program, const std::vector<std::string>& args) {
@@ -540,6 +568,13 @@ struct Window::Impl {
   }
 };
 
+const char* noWindowEngineText() {
+  return "这台电脑缺少 Chromium 系列浏览器（Chromium、Google Chrome 或 Microsoft Edge）。\n\n"
+         "点“确定”打开官网下载安装，装好后再打开本软件。";
+}
+
+const char* windowEngineDownload() { return "https://www.chromium.org/getting-involved/download-chromium/"; }
+
 std::unique_ptr<Window> Window::create(const WindowOptions& o) {
   fs::path browser;
   if (!o.browser.empty()) {
@@ -568,10 +603,8 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o) {
   if (o.centred) {
     ScreenSize s = primaryScreen();
     if (s.width > 0 && s.height > 0) {
-      // Halves rounded down, negative when the screen is smaller.
-      auto half = [](int d) { return d >= 0 ? d / 2 : -((-d + 1) / 2); };
-      args.push_back("--window-position=" + std::to_string(half(s.width - o.width)) + "," +
-                     std::to_string(half(s.height - o.height)));
+      args.push_back("--window-position=" + std::to_string(centredStart(s.width, o.width)) + "," +
+                     std::to_string(centredStart(s.height, o.height)));
     }
   }
   SpawnOptions so;

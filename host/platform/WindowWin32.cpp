@@ -1,0 +1,336 @@
+// The main window on Windows: Microsoft Edge (or the browser that is set)
+// in app mode with a profile of its own, watched from this program's
+// message loop. The browser runs in a job object that ends with this
+// process; its window is placed, sized, given the program's icon and kept
+// from being dragged smaller than the minimum through out-of-context
+// window events, so nothing is injected into the browser.
+#if defined(_WIN32)
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <deque>
+#include <mutex>
+
+#include "platform/Platform.h"
+#include "platform/win32/Shared.h"
+
+namespace fs = std::filesystem;
+
+namespace vude::platform {
+
+namespace {
+
+// Where Edge lives when the App Paths entry does not say: under each of
+// these folders (named by environment variables), the same relative path.
+const wchar_t* const kEdgeRoots[] = {L"ProgramFiles(x86)", L"ProgramFiles", L"LOCALAPPDATA"};
+constexpr const wchar_t* kEdgeBelowRoot = L"\\Microsoft\\Edge\\Application\\msedge.exe";
+constexpr const wchar_t* kEdgeAppPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msedge.exe";
+
+std::wstring registryText(HKEY root, const wchar_t* key, const wchar_t* value) {
+  DWORD bytes = 0;
+  if (::RegGetValueW(root, key, value, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) != ERROR_SUCCESS || bytes == 0)
+    return L"";
+  std::wstring v(bytes / sizeof(wchar_t), L'\0');
+  if (::RegGetValueW(root, key, value, RRF_RT_REG_SZ, nullptr, v.data(), &bytes) != ERROR_SUCCESS) return L"";
+  v.resize(::wcsnlen(v.c_str(), v.size()));
+  return v;
+}
+
+// The installed Microsoft Edge: its App Paths entry (per user, then per
+// machine), else its usual folders.
+fs::path findEdgeBrowser() {
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    std::wstring p = registryText(root, kEdgeAppPath, nullptr);
+    if (!p.empty() && isFile(p)) return p;
+  }
+  for (const wchar_t* var : kEdgeRoots) {
+    std::wstring root = envW(var);
+    if (!root.empty() && isFile(root + kEdgeBelowRoot)) return root + kEdgeBelowRoot;
+  }
+  return {};
+}
+
+
+constexpr DWORD kCloseGraceMs = 5000;  // for the browser to close by itself
+// How often the browser's window is also looked at without an event: window
+// events are not delivered everywhere (some compatibility layers), and a
+// missed one must not leave the window unplaced or too small.
+constexpr DWORD kWatchMs = 250;
+constexpr UINT kDispatchMessage = WM_APP + 1;
+constexpr const wchar_t* kMessageWindowClass = L"KORVANTOVude.dispatch";
+
+}  // namespace
+
+struct Window::Impl {
+  WindowOptions options;
+  HANDLE job = nullptr;
+  HANDLE process = nullptr;
+  DWORD pid = 0;
+  HWND messageWindow = nullptr;  // receives dispatched work on the window thread
+  HWND browserWindow = nullptr;  // the browser's app window once it shows
+  HWINEVENTHOOK hooks[3] = {};
+  HICON bigIcon = nullptr;
+  HICON smallIcon = nullptr;
+  bool sizing = false;  // the user is dragging the frame
+  std::mutex m;
+  std::deque<std::function<void()>> queue;
+
+  ~Impl() {
+    for (HWINEVENTHOOK h : hooks)
+      if (h) ::UnhookWinEvent(h);
+    if (messageWindow) ::DestroyWindow(messageWindow);
+    if (process) ::CloseHandle(process);
+    if (job) ::CloseHandle(job);  // ends the browser if it is still there
+  }
+
+  void runQueued() {
+    for (;;) {
+      std::function<void()> fn;
+      {
+        std::lock_guard<std::mutex> lock(m);
+        if (queue.empty()) return;
+        fn = std::move(queue.front());
+        queue.pop_front();
+      }
+      fn();
+    }
+  }
+
+  // The first shown, captioned, unowned top-level window of the browser is
+  // the app window: it gets its place, its size and the program's icon.
+  void onShown(HWND hwnd) {
+    if (browserWindow || ::GetAncestor(hwnd, GA_ROOT) != hwnd || ::GetWindow(hwnd, GW_OWNER)) return;
+    if ((::GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
+    browserWindow = hwnd;
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    ScreenSize s = primaryScreen();
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (options.centred && s.width > 0 && s.height > 0) {
+      x = centredStart(s.width, options.width);
+      y = centredStart(s.height, options.height);
+    } else {
+      flags |= SWP_NOMOVE;
+    }
+    ::SetWindowPos(hwnd, nullptr, x, y, options.width, options.height, flags);
+    if (bigIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
+    if (smallIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+  }
+
+  // Finds the app window when no event has told of it, and keeps its
+  // minimum.
+  void watch() {
+    if (!browserWindow) {
+      ::EnumWindows(
+          [](HWND hwnd, LPARAM self) -> BOOL {
+            auto* impl = reinterpret_cast<Impl*>(self);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == impl->pid && ::IsWindowVisible(hwnd)) impl->onShown(hwnd);
+            return impl->browserWindow ? FALSE : TRUE;
+          },
+          reinterpret_cast<LPARAM>(this));
+    } else if (!::IsWindow(browserWindow)) {
+      browserWindow = nullptr;
+    } else {
+      keepMinimum(browserWindow);
+    }
+  }
+
+  // A frame dragged (or snapped) smaller than the minimum grows back to it,
+  // keeping its top-left corner; maximised and minimised windows are left.
+  void keepMinimum(HWND hwnd) {
+    if (hwnd != browserWindow || sizing || ::IsIconic(hwnd) || ::IsZoomed(hwnd)) return;
+    RECT r;
+    if (!::GetWindowRect(hwnd, &r)) return;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w >= options.minWidth && h >= options.minHeight) return;
+    ::SetWindowPos(hwnd, nullptr, 0, 0, std::max(w, options.minWidth), std::max(h, options.minHeight),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+};
+
+namespace {
+
+Window::Impl* gWindow = nullptr;  // one main window per process
+
+void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, LONG idChild, DWORD, DWORD) {
+  if (!gWindow || !hwnd || idObject != OBJID_WINDOW || idChild != CHILDID_SELF) return;
+  switch (event) {
+    case EVENT_OBJECT_SHOW: gWindow->onShown(hwnd); break;
+    case EVENT_SYSTEM_MOVESIZESTART:
+      if (hwnd == gWindow->browserWindow) gWindow->sizing = true;
+      break;
+    case EVENT_SYSTEM_MOVESIZEEND:
+      if (hwnd == gWindow->browserWindow) gWindow->sizing = false;
+      gWindow->keepMinimum(hwnd);
+      break;
+    case EVENT_OBJECT_LOCATIONCHANGE: gWindow->keepMinimum(hwnd); break;
+    case EVENT_OBJECT_DESTROY:
+      if (hwnd == gWindow->browserWindow) gWindow->browserWindow = nullptr;
+      break;
+    default: break;
+  }
+}
+
+LRESULT CALLBACK messageWindowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == kDispatchMessage) {
+    if (auto* impl = reinterpret_cast<Window::Impl*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))) impl->runQueued();
+    return 0;
+  }
+  return ::DefWindowProcW(hwnd, msg, w, l);
+}
+
+HWND makeMessageWindow(Window::Impl* impl) {
+  static const ATOM cls = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = messageWindowProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = kMessageWindowClass;
+    return ::RegisterClassExW(&wc);
+  }();
+  if (!cls) return nullptr;
+  HWND hwnd = ::CreateWindowExW(0, kMessageWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                ::GetModuleHandleW(nullptr), nullptr);
+  if (hwnd) ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl));
+  return hwnd;
+}
+
+// A job that ends every process in it when its last handle closes, that
+// is when this program ends, however it ends.
+HANDLE makeJob() {
+  HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+  if (!job) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+  info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
+  return job;
+}
+
+std::vector<std::string> browserArguments(const WindowOptions& o) {
+  std::vector<std::string> args = {
+      "--app=" + o.url,
+      "--user-data-dir=" + o.userDataDir.string(),
+      "--window-size=" + std::to_string(o.width) + "," + std::to_string(o.height),
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--disable-default-apps",
+      "--disable-features=Translate",
+  };
+  if (o.centred) {
+    ScreenSize s = primaryScreen();
+    if (s.width > 0 && s.height > 0)
+      args.push_back("--window-position=" + std::to_string(centredStart(s.width, o.width)) + "," +
+                     std::to_string(centredStart(s.height, o.height)));
+  }
+  return args;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::create(const WindowOptions& o) {
+  fs::path browser = o.browser.empty() ? findEdgeBrowser() : findProgram(o.browser);
+  if (browser.empty()) return nullptr;
+  std::error_code ec;
+  fs::create_directories(o.userDataDir, ec);
+
+  auto impl = std::make_unique<Impl>();
+  impl->options = o;
+  impl->job = makeJob();
+  HINSTANCE self = ::GetModuleHandleW(nullptr);
+  impl->bigIcon = static_cast<HICON>(::LoadImageW(self, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                  ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0));
+  impl->smallIcon = static_cast<HICON>(::LoadImageW(
+      self, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+  impl->messageWindow = makeMessageWindow(impl.get());
+  if (!impl->messageWindow) return nullptr;
+
+  std::wstring cmd = commandLine(browser.wstring(), browserArguments(o));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  // Suspended until it is in the job, so that no child escapes it.
+  if (!::CreateProcessW(browser.c_str(), cmd.data(), nullptr, nullptr, FALSE,
+                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si, &pi))
+    return nullptr;
+  if (impl->job) ::AssignProcessToJobObject(impl->job, pi.hProcess);
+  impl->process = pi.hProcess;
+  impl->pid = pi.dwProcessId;
+
+  gWindow = impl.get();
+  const DWORD flags = WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS;
+  impl->hooks[0] = ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, onWinEvent, pi.dwProcessId, 0, flags);
+  impl->hooks[1] = ::SetWinEventHook(EVENT_SYSTEM_MOVESIZESTART, EVENT_SYSTEM_MOVESIZEEND, nullptr, onWinEvent,
+                                     pi.dwProcessId, 0, flags);
+  impl->hooks[2] = ::SetWinEventHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_LOCATIONCHANGE, nullptr, onWinEvent,
+                                     pi.dwProcessId, 0, flags);
+  ::ResumeThread(pi.hThread);
+  ::CloseHandle(pi.hThread);
+  return std::make_unique<Window>(std::move(impl));
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Window::~Window() {
+  destroy();
+  if (gWindow == impl_.get()) gWindow = nullptr;
+}
+
+// The message loop, until the browser has gone or terminate() posted the
+// quit message.
+void Window::run() {
+  for (;;) {
+    DWORD r = ::MsgWaitForMultipleObjectsEx(1, &impl_->process, kWatchMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) return;
+    if (r == WAIT_TIMEOUT) {
+      impl_->watch();
+      continue;
+    }
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
+void Window::dispatch(std::function<void()> fn) {
+  {
+    std::lock_guard<std::mutex> lock(impl_->m);
+    impl_->queue.push_back(std::move(fn));
+  }
+  ::PostMessageW(impl_->messageWindow, kDispatchMessage, 0, 0);
+}
+
+void Window::terminate() { ::PostQuitMessage(0); }
+
+// Asks the browser's windows to close, gives it a moment, then ends what is
+// left of it.
+void Window::destroy() {
+  if (!impl_ || !impl_->process) return;
+  if (::WaitForSingleObject(impl_->process, 0) == WAIT_TIMEOUT) {
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM pid) -> BOOL {
+          DWORD owner = 0;
+          ::GetWindowThreadProcessId(hwnd, &owner);
+          if (owner == static_cast<DWORD>(pid) && ::IsWindowVisible(hwnd)) ::PostMessageW(hwnd, WM_CLOSE, 0, 0);
+          return TRUE;
+        },
+        static_cast<LPARAM>(impl_->pid));
+    if (::WaitForSingleObject(impl_->process, kCloseGraceMs) == WAIT_TIMEOUT) {
+      if (impl_->job) ::TerminateJobObject(impl_->job, 0);
+      else ::TerminateProcess(impl_->process, 0);
+      ::WaitForSingleObject(impl_->process, kCloseGraceMs);
+    }
+  }
+  ::CloseHandle(impl_->process);
+  impl_->process = nullptr;
+}
+
+}  // namespace vude::platform
+
+#endif

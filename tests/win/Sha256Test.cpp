@@ -1,0 +1,31 @@
+// SHA-256 through BCrypt, against the published test vectors.
+#include <gtest/gtest.h>
+
+#include "platform/Platform.h"
+
+namespace vude::platform {
+namespace {
+
+TEST(WindowsSha256, PublishedVectorsWholeAndInPieces) {
+  struct Case {
+    std::string input;
+    const char* digest;
+  } cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  for (const auto& c : cases) {
+    Sha256 whole;
+    whole.add(c.input);
+    EXPECT_EQ(whole.hex(), c.digest);
+    Sha256 pieces;  // uneven pieces, as a download delivers them
+    for (size_t at = 0; at < c.input.size(); at += 65531) pieces.add(std::string_view(c.input).substr(at, 65531));
+    EXPECT_EQ(pieces.hex(), c.digest);
+  }
+}
+
+}  // namespace
+}  // namespace vude::platform

@@ -1,0 +1,97 @@
+// The main window with a stand-in browser (this test program under another
+// name): placed and sized by the program in physical pixels, kept from
+// being made smaller than the minimum, ended by terminate() through
+// dispatch, and closed by destroy(). Needs a desktop (wine under Xvfb).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <thread>
+
+#include "WinTestHelpers.h"
+#include "platform/Platform.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace vude::platform {
+namespace {
+
+struct Found {
+  HWND hwnd = nullptr;
+};
+
+// The stand-in browser's window (its class is the one Chromium uses).
+HWND browserWindow() {
+  Found f;
+  ::EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Found*>(p);
+        wchar_t cls[32] = {};
+        ::GetClassNameW(h, cls, 32);
+        if (std::wstring(cls) == L"Chrome_WidgetWin_1" && ::IsWindowVisible(h)) {
+          f->hwnd = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.hwnd;
+}
+
+TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
+  // Wine without a display makes no windows at all.
+  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (!probe) GTEST_SKIP() << "no desktop to make windows on";
+  ::DestroyWindow(probe);
+  const fs::path dir = wintest::freshFolder("window");
+  const fs::path browser = dir / "fakebrowser.exe";
+  fs::copy_file(wintest::selfProgram(), browser);
+  wintest::EnvGuard args("VUDE_TEST_ARGS_FILE", (dir / "args.txt").string().c_str());
+
+  WindowOptions o;
+  o.title = "KORVANTO Vude 2027.1 · 破碎方案三维制作";
+  o.url = "http://127.0.0.1:1/index.html";
+  o.width = 1440;
+  o.height = 900;
+  o.minWidth = 1100;
+  o.minHeight = 700;
+  o.userDataDir = dir / "wv2";
+  o.browser = browser.string();
+  auto window = Window::create(o);
+  ASSERT_TRUE(window);
+
+  RECT placed{}, kept{};
+  bool sawWindow = false;
+  std::thread user([&] {
+    HWND h = nullptr;
+    sawWindow = wintest::eventually([&] { return (h = browserWindow()) != nullptr; }, 20s);
+    if (sawWindow) {
+      // The stand-in opens at (10, 10); the program moves it once it shows.
+      wintest::eventually([&] { ::GetWindowRect(h, &placed); return placed.left != 10; }, 10s);
+      // Then a user makes it small.
+      ::SetWindowPos(h, nullptr, 0, 0, 800, 500, SWP_NOMOVE | SWP_NOZORDER);
+      wintest::eventually([&] { ::GetWindowRect(h, &kept); return kept.right - kept.left >= 1100; }, 10s);
+    }
+    window->dispatch([&] { window->terminate(); });
+  });
+  window->run();  // until terminate() arrives through dispatch
+  user.join();
+  ASSERT_TRUE(sawWindow);
+  const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(placed.left, centredStart(sw, 1440));
+  EXPECT_EQ(placed.top, centredStart(sh, 900));
+  EXPECT_EQ(placed.right - placed.left, 1440);
+  EXPECT_EQ(placed.bottom - placed.top, 900);
+  EXPECT_EQ(kept.right - kept.left, 1100);
+  EXPECT_EQ(kept.bottom - kept.top, 700);
+
+  window->destroy();
+  EXPECT_TRUE(wintest::eventually([&] { return browserWindow() == nullptr; }, 10s)) << "the browser closed";
+  const std::string given = wintest::slurp(dir / "args.txt");
+  EXPECT_NE(given.find("--app=http://127.0.0.1:1/index.html\n"), std::string::npos) << given;
+  EXPECT_NE(given.find("--user-data-dir=" + (dir / "wv2").string() + "\n"), std::string::npos) << given;
+}
+
+}  // namespace
+}  // namespace vude::platform
