@@ -34,4 +34,7 @@ double stepKw(const scheme::Step& st);
 // the stations and the routing side by side. Same scheme, same bytes.
 api::Json toJson(const Evaluation& e);
 
+// The same record as the entry point's answer text.
+std::string answerText(const Evaluation& e);
+
 }  // namespace vude::plant

@@ -56,3 +56,9 @@ api::Json toJson(const Evaluation& e) {
 }
 
 }  // namespace vude::plant
+
+namespace vude::plant {
+std::string answerText(const Evaluation& e) {
+  return toJson(e).dump(-1, ' ', false, api::Json::error_handler_t::replace);
+}
+}  // namespace vude::plant

@@ -1,6 +1,7 @@
 #include "api/Modules.h"
 #include "belts/BeltSizing.h"
 #include "plant/EvaluatePlant.h"
+#include "plant/SamplePlant.h"
 #include "scheme/JsonNumber.h"
 #include "scheme/SchemeArg.h"
 
@@ -15,6 +16,13 @@ void registerPlantApi(Registry& r) {
   r.add("supportCount", [](const Json& a) { return Json(belts::supportCount(needNumber(a, "L"))); });
   r.add("evaluatePlant", [](const Json& a) {
     return plant::toJson(plant::evaluatePlant(scheme::schemeArg(a)));
+  });
+  // The generated plants of the benchmarks, for the page's own measurements.
+  r.add("samplePlant", [](const Json& a) {
+    const int steps = needInt(a, "steps");
+    if (steps < 4 || steps > 1000) throw ApiError("步数应在 4 到 1000 之间");
+    const auto tph = a.find("tph");
+    return scheme::toJson(plant::samplePlant(steps, tph != a.end() && tph->is_number() ? tph->get<double>() : 600));
   });
 }
 
