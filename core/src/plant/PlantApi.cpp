@@ -14,8 +14,8 @@ void registerPlantApi(Registry& r) {
         belts::beltMotorKw(needInt(a, "w"), needNumber(a, "L"), needNumber(a, "H"), needNumber(a, "q")));
   });
   r.add("supportCount", [](const Json& a) { return Json(belts::supportCount(needNumber(a, "L"))); });
-  r.add("evaluatePlant", [](const Json& a) {
-    return plant::toJson(plant::evaluatePlant(scheme::schemeArg(a)));
+  r.addText("evaluatePlant", [](const Json& a) {
+    return plant::answerText(plant::evaluatePlant(scheme::schemeArg(a)));
   });
   // The generated plants of the benchmarks, for the page's own measurements.
   r.add("samplePlant", [](const Json& a) {
