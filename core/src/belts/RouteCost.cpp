@@ -105,8 +105,15 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
     }
   }
   if (pile) {
-    for (int i = 0; i < steps; ++i)
-      if (distanceToRect(site.rect[i], pile->x, pile->z) < pile->r + 1) cost += kPileOnStation;
+    const double near = pile->r + 1;
+    for (int i = 0; i < steps; ++i) {
+      // A station farther than `near` along x or z alone is farther in plan
+      // too: the distance is worked out only for the few that may be near.
+      const layout::Rect& r = site.rect[i];
+      if (r[0] - pile->x >= near || pile->x - r[1] >= near || r[2] - pile->z >= near || pile->z - r[3] >= near)
+        continue;
+      if (distanceToRect(r, pile->x, pile->z) < near) cost += kPileOnStation;
+    }
     for (const Pile& p : site.piles)
       if (sq(p.x - pile->x) + sq(p.z - pile->z) < sq(p.r + pile->r + 1)) cost += kPileOnPile;
     const double reach = pile->r + 1.2;
