@@ -1,7 +1,11 @@
 // Brings an element's content in line with new markup by changing only what
 // differs: unchanged controls keep their DOM nodes (and so the focus, the
 // caret and an open selector), and the browser lays out only what changed.
-// Form state follows the markup, as a fresh render would show it.
+// Form state follows the markup, as a fresh render would show it. A control
+// is only ever patched into the same control (same field, action, outlet,
+// partner): one that now stands for another is replaced, so that a focused
+// or just-clicked control never turns into a different one.
+const KEYS = ['data-f', 'data-a', 'data-j', 'data-x', 'data-k', 'data-p', 'data-id', 'type'];
 const scratch = globalThis.document?.createElement('template');
 
 export function morph(el, html) {
@@ -18,7 +22,7 @@ function patchChildren(a, b) {
       a.append(y);
     } else {
       const nextX = x.nextSibling;
-      if (x.nodeType === y.nodeType && x.nodeName === y.nodeName) patchNode(x, y);
+      if (x.nodeType === y.nodeType && x.nodeName === y.nodeName && sameControl(x, y)) patchNode(x, y);
       else a.replaceChild(y, x);
       x = nextX;
     }
@@ -29,6 +33,12 @@ function patchChildren(a, b) {
     x.remove();
     x = next;
   }
+}
+
+function sameControl(x, y) {
+  if (x.nodeType !== 1) return true;
+  for (const k of KEYS) if (x.getAttribute(k) !== y.getAttribute(k)) return false;
+  return true;
 }
 
 function patchNode(x, y) {

@@ -13,8 +13,18 @@ namespace vude::belts {
 struct Site {
   std::vector<layout::Rect> rect;  // per step: plan rectangle at its position
   std::vector<double> top;         // per step: height of the station's highest part [m]
-  std::vector<BeltSegment> belts;  // belts added so far
   std::vector<Pile> piles;         // piles added so far
+
+  void addBelt(BeltSegment b);
+  const std::vector<BeltSegment>& belts() const { return belts_; }
+  // Plan bounds [x min, x max, z min, z max] of each belt, beside it: the
+  // scoring scans this compact list and reads a belt only where it may count.
+  const std::vector<layout::Rect>& beltBounds() const { return bounds_; }
+  std::vector<BeltSegment> takeBelts();
+
+ private:
+  std::vector<BeltSegment> belts_;  // belts added so far
+  std::vector<layout::Rect> bounds_;
 };
 
 // A stockpile a candidate route would end on.

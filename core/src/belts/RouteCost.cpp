@@ -49,6 +49,16 @@ bool isOwn(const std::vector<int>& own, int i) {
 
 }  // namespace
 
+void Site::addBelt(BeltSegment b) {
+  bounds_.push_back({std::min(b.a.x, b.b.x), std::max(b.a.x, b.b.x), std::min(b.a.z, b.b.z), std::max(b.a.z, b.b.z)});
+  belts_.push_back(std::move(b));
+}
+
+std::vector<BeltSegment> Site::takeBelts() {
+  bounds_.clear();
+  return std::move(belts_);
+}
+
 double distanceToRect(const layout::Rect& r, double x, double z) {
   const double dx = std::max({r[0] - x, 0.0, x - r[1]});
   const double dz = std::max({r[2] - z, 0.0, z - r[3]});
@@ -59,15 +69,17 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
   double cost = 0;
   const int steps = static_cast<int>(site.rect.size());
   const int ownOnly = own.size() == 1 ? own[0] : -1;
+  const std::vector<BeltSegment>& belts = site.belts();
+  const std::vector<layout::Rect>& bounds = site.beltBounds();
   for (const Leg& leg : route) {
     cost += planLength(leg);
     // Plan bounds of the leg: whatever lies outside them cannot be crossed or sampled.
     const double lx0 = std::min(leg.a.x, leg.b.x), lx1 = std::max(leg.a.x, leg.b.x);
     const double lz0 = std::min(leg.a.z, leg.b.z), lz1 = std::max(leg.a.z, leg.b.z);
-    for (const BeltSegment& b : site.belts) {
-      if (std::max(b.a.x, b.b.x) < lx0 || std::min(b.a.x, b.b.x) > lx1 || std::max(b.a.z, b.b.z) < lz0 ||
-          std::min(b.a.z, b.b.z) > lz1)
-        continue;
+    for (std::size_t k = 0; k < bounds.size(); ++k) {
+      const layout::Rect& bb = bounds[k];
+      if (bb[1] < lx0 || bb[0] > lx1 || bb[3] < lz0 || bb[2] > lz1) continue;
+      const BeltSegment& b = belts[k];
       double s, u;
       if (!crossing(leg.a, leg.b, b.a, b.b, s, u)) continue;
       const double y1 = leg.a.y + (leg.b.y - leg.a.y) * s;
@@ -117,10 +129,11 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
     for (const Pile& p : site.piles)
       if (sq(p.x - pile->x) + sq(p.z - pile->z) < sq(p.r + pile->r + 1)) cost += kPileOnPile;
     const double reach = pile->r + 1.2;
-    for (const BeltSegment& b : site.belts) {
-      if (std::max(b.a.x, b.b.x) < pile->x - reach || std::min(b.a.x, b.b.x) > pile->x + reach ||
-          std::max(b.a.z, b.b.z) < pile->z - reach || std::min(b.a.z, b.b.z) > pile->z + reach)
+    for (std::size_t k = 0; k < bounds.size(); ++k) {
+      const layout::Rect& bb = bounds[k];
+      if (bb[1] < pile->x - reach || bb[0] > pile->x + reach || bb[3] < pile->z - reach || bb[2] > pile->z + reach)
         continue;
+      const BeltSegment& b = belts[k];
       for (int k = 0; k < kBeltSamples; ++k) {
         const double f = static_cast<double>(k) / (kBeltSamples - 1);
         const double x = b.a.x + (b.b.x - b.a.x) * f;
