@@ -49,13 +49,34 @@ bool isOwn(const std::vector<int>& own, int i) {
 
 }  // namespace
 
+bool Site::cellRange(double lo, double hi, long& a, long& b) {
+  const double fa = std::floor(lo / kCellM), fb = std::floor(hi / kCellM);
+  if (!(fa >= -1e9 && fb <= 1e9 && fb - fa < kMaxCells)) return false;
+  a = static_cast<long>(fa);
+  b = static_cast<long>(fb);
+  return true;
+}
+
 void Site::addBelt(BeltSegment b) {
-  bounds_.push_back({std::min(b.a.x, b.b.x), std::max(b.a.x, b.b.x), std::min(b.a.z, b.b.z), std::max(b.a.z, b.b.z)});
+  const layout::Rect r{std::min(b.a.x, b.b.x), std::max(b.a.x, b.b.x), std::min(b.a.z, b.b.z), std::max(b.a.z, b.b.z)};
+  const int k = static_cast<int>(belts_.size());
+  long ax, bx, az, bz;
+  if (cellRange(r[0], r[1], ax, bx) && cellRange(r[2], r[3], az, bz)) {
+    for (long ix = ax; ix <= bx; ++ix)
+      for (long iz = az; iz <= bz; ++iz) cells_[cellKey(ix, iz)].push_back(k);
+  } else {
+    everywhere_.push_back(k);
+  }
+  bounds_.push_back(r);
+  seen_.push_back(0);
   belts_.push_back(std::move(b));
 }
 
 std::vector<BeltSegment> Site::takeBelts() {
   bounds_.clear();
+  cells_.clear();
+  everywhere_.clear();
+  seen_.clear();
   return std::move(belts_);
 }
 
@@ -76,16 +97,18 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
     // Plan bounds of the leg: whatever lies outside them cannot be crossed or sampled.
     const double lx0 = std::min(leg.a.x, leg.b.x), lx1 = std::max(leg.a.x, leg.b.x);
     const double lz0 = std::min(leg.a.z, leg.b.z), lz1 = std::max(leg.a.z, leg.b.z);
-    for (std::size_t k = 0; k < bounds.size(); ++k) {
+    // Every crossing adds the same amount, so the order the belts come in
+    // does not change the sum.
+    site.forBeltsNear(lx0, lx1, lz0, lz1, [&](std::size_t k) {
       const layout::Rect& bb = bounds[k];
-      if (bb[1] < lx0 || bb[0] > lx1 || bb[3] < lz0 || bb[2] > lz1) continue;
+      if (bb[1] < lx0 || bb[0] > lx1 || bb[3] < lz0 || bb[2] > lz1) return;
       const BeltSegment& b = belts[k];
       double s, u;
-      if (!crossing(leg.a, leg.b, b.a, b.b, s, u)) continue;
+      if (!crossing(leg.a, leg.b, b.a, b.b, s, u)) return;
       const double y1 = leg.a.y + (leg.b.y - leg.a.y) * s;
       const double y2 = b.a.y + (b.b.y - b.a.y) * u;
       if (std::fabs(y1 - y2) < kCrossingClearM) cost += kCrossing;
-    }
+    });
     auto sampleAt = [&](int k, double& x, double& y, double& z) {
       const double f = static_cast<double>(k) / (kSamples - 1);
       x = leg.a.x + (leg.b.x - leg.a.x) * f;
@@ -129,18 +152,18 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
     for (const Pile& p : site.piles)
       if (sq(p.x - pile->x) + sq(p.z - pile->z) < sq(p.r + pile->r + 1)) cost += kPileOnPile;
     const double reach = pile->r + 1.2;
-    for (std::size_t k = 0; k < bounds.size(); ++k) {
+    site.forBeltsNear(pile->x - reach, pile->x + reach, pile->z - reach, pile->z + reach, [&](std::size_t k) {
       const layout::Rect& bb = bounds[k];
       if (bb[1] < pile->x - reach || bb[0] > pile->x + reach || bb[3] < pile->z - reach || bb[2] > pile->z + reach)
-        continue;
+        return;
       const BeltSegment& b = belts[k];
-      for (int k = 0; k < kBeltSamples; ++k) {
-        const double f = static_cast<double>(k) / (kBeltSamples - 1);
+      for (int m = 0; m < kBeltSamples; ++m) {
+        const double f = static_cast<double>(m) / (kBeltSamples - 1);
         const double x = b.a.x + (b.b.x - b.a.x) * f;
         const double z = b.a.z + (b.b.z - b.a.z) * f;
         if (sq(x - pile->x) + sq(z - pile->z) < sq(reach)) cost += kPileOnBelt;
       }
-    }
+    });
   }
   return cost;
 }
