@@ -26,13 +26,14 @@ function nativeTimes() {
   return times;
 }
 
-// Runs in Node or in the page: median milliseconds of `runs` calls, after a warm-up.
+// Runs in Node or in the page: median milliseconds of `runs` calls, after a
+// warm-up long enough for the engine to finish compiling the module.
 async function timeCalls({ url, texts, runs }) {
   const createCore = (await import(url)).default;
   const core = await createCore();
   const medians = [];
   for (const text of texts) {
-    for (let k = 0; k < 5; k++) core.call('evaluatePlant', text);
+    for (let k = 0; k < 20; k++) core.call('evaluatePlant', text);
     if (!core.lastOk()) throw new Error(core.call('evaluatePlant', text));
     const t = [];
     for (let k = 0; k < runs; k++) {

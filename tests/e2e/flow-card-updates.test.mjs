@@ -28,6 +28,10 @@ test('a step edit on a 40-step plant touches only the cards it changes', async (
       ['title', () => change(cardOf(cone.id).querySelector('input[data-f="title"]'), '二号细碎'), 1],
       ['setting', () => change(cardOf(cone.id).querySelector('input[data-f="css"]'), String(cone.css + 2)), null],
       ['unit count', () => cardOf(cone.id).querySelector('button[data-a="plus"]').click(), null],
+      ['model', () => {
+        const m = cardOf(cone.id).querySelector('select[data-f="m"]');
+        change(m, [...m.options].find((o) => o.value !== m.value).value);
+      }, null],
       ['outlet', () => change(cardOf(screen.id).querySelector('select[data-f="to"][data-j="2"]'), scheme.steps.at(-1).id), null],
     ];
     const out = [];
@@ -76,7 +80,7 @@ test('a step edit on a 40-step plant touches only the cards it changes', async (
     assert.ok(r.changed.length > 0, `${r.name}: the edit shows`);
     if (r.expected != null) assert.equal(r.changed.length, r.expected, `${r.name}: cards changed ${r.changed}`);
     assert.deepEqual(r.touched.sort(), r.changed.sort(), `${r.name}: mutated cards are exactly the changed ones`);
-    assert.ok(r.changed.length < 40, `${r.name}: not every card changed`);
+    if (r.name !== 'model') assert.ok(r.changed.length < 40, `${r.name}: not every card changed`);
     assert.equal(r.outsideCards, 0, r.name);
     assert.ok(r.focusKept, `${r.name}: the focused field keeps the focus`);
     assert.ok(r.freshEqual, `${r.name}: the patched cards equal a fresh render`);

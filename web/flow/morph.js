@@ -8,9 +8,57 @@
 const KEYS = ['data-f', 'data-a', 'data-j', 'data-x', 'data-k', 'data-p', 'data-id', 'type'];
 const scratch = globalThis.document?.createElement('template');
 
-export function morph(el, html) {
+// `before`: the markup `el` was last brought in line with. When the two differ
+// only inside option lists (a renamed or added step in every outlet
+// selector), the lists are patched from the text without parsing the rest.
+export function morph(el, html, before = null) {
+  if (before !== null && patchOptionsOnly(el, html, before)) return;
   scratch.innerHTML = html;
   patchChildren(el, scratch.content);
+}
+
+const SELECT = /(<select\b[^>]*>)(.*?)(<\/select>)/gs;
+const OPTION = /<option value="([^"]*)"( selected)?>([^<]*)<\/option>/g;
+const ENTITY = /&(amp|lt|gt|quot|#39);/g;
+const CHARS = { amp: '&', lt: '<', gt: '>', quot: '"', '#39': "'" };
+const decode = (t) => (t.includes('&') ? t.replace(ENTITY, (_, e) => CHARS[e]) : t);
+const skeleton = (html) => html.replace(SELECT, '$1$3');
+
+// The options of each list as [value, selected, text], or null when a list
+// holds anything else than plain options.
+function optionLists(html) {
+  const lists = [];
+  for (const m of html.matchAll(SELECT)) {
+    const list = [];
+    let length = 0;
+    for (const o of m[2].matchAll(OPTION)) {
+      list.push([decode(o[1]), !!o[2], decode(o[3])]);
+      length += o[0].length;
+    }
+    if (length !== m[2].length) return null;
+    lists.push(list);
+  }
+  return lists;
+}
+
+function patchOptionsOnly(el, html, before) {
+  if (skeleton(html) !== skeleton(before)) return false;
+  const lists = optionLists(html);
+  const selects = el.querySelectorAll('select');
+  if (!lists || lists.length !== selects.length) return false;
+  lists.forEach((list, k) => {
+    const s = selects[k];
+    list.forEach(([value, selected, text], i) => {
+      let o = s.options[i];
+      if (!o) o = s.appendChild(document.createElement('option'));
+      if (o.getAttribute('value') !== value) o.setAttribute('value', value);
+      if (o.hasAttribute('selected') !== selected) o.toggleAttribute('selected', selected);
+      if (o.textContent !== text) o.textContent = text;
+      o.selected = selected;
+    });
+    while (s.options.length > list.length) s.options[list.length].remove();
+  });
+  return true;
 }
 
 function patchChildren(a, b) {

@@ -72,9 +72,10 @@ function place(el, c) {
       a.parts = [];
     }
     parts.forEach((html, k) => {
-      if (a.parts[k] === html && !touched.has(id + ':' + k)) return;
+      const worked = touched.has(id + ':' + k);
+      if (a.parts[k] === html && !worked) return;
       if (a.parts[k] === undefined) a.children[k].innerHTML = html;
-      else morph(a.children[k], html);
+      else morph(a.children[k], html, worked ? null : a.parts[k]); // a worked-in section is brought back whole
       a.parts[k] = html;
     });
     a.classList.toggle('sel', sel);
