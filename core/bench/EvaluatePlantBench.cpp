@@ -1,50 +1,20 @@
+// evaluatePlant runs on every edit: the presets and the generated plants of
+// 10 to 80 steps (one recipe, plant/SamplePlant.h), each stage on its own and
+// the whole road through the entry point (scheme text in, answer text out).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "api/Call.h"
-#include "catalog/Catalog.h"
 #include "plant/EvaluatePlant.h"
+#include "plant/SamplePlant.h"
 #include "scheme/Presets.h"
 
 namespace {
 
 using namespace vude;
 
-const catalog::Record* firstOf(catalog::Kind kind, int decks = 0) {
-  for (const catalog::Record* r : catalog::allModels())
-    if (r->kind == kind && (decks == 0 || r->k.value_or(0) == decks)) return r;
-  return nullptr;
-}
-
-// A feeder and a jaw, then closed-circuit blocks of a cone and a 3-deck
-// screen returning its oversize to the cone, each block's undersize feeding
-// the next; a washer fills an odd count.
-scheme::Scheme generatedPlant(int steps) {
-  scheme::Scheme s = scheme::newScheme();
-  s.tph = 600;
-  auto add = [&](const catalog::Record* r) {
-    scheme::Step st;
-    st.id = "k" + std::to_string(s.steps.size());
-    s.steps.push_back(scheme::newStep(r->m, st));
-    return static_cast<int>(s.steps.size()) - 1;
-  };
-  const int feeder = add(firstOf(catalog::Kind::feeder));
-  const int jaw = add(firstOf(catalog::Kind::jaw));
-  s.steps[feeder].to = {s.steps[jaw].id};
-  int prev = jaw;
-  while (static_cast<int>(s.steps.size()) + 2 <= steps) {
-    const int cone = add(firstOf(catalog::Kind::cone));
-    const int screen = add(firstOf(catalog::Kind::screen, 3));
-    s.steps[prev].to.back() = s.steps[cone].id;
-    s.steps[cone].to = {s.steps[screen].id};
-    s.steps[screen].to = {s.steps[cone].id, "P", "P", "P"};
-    prev = screen;
-  }
-  if (static_cast<int>(s.steps.size()) < steps) {
-    const int washer = add(firstOf(catalog::Kind::washer));
-    s.steps[prev].to.back() = s.steps[washer].id;
-  }
-  return s;
-}
+const std::vector<int> kSizes{10, 20, 40, 80};
 
 void presetPlant(benchmark::State& state) {
   const scheme::Scheme s = scheme::buildPreset(static_cast<int>(state.range(0)));
@@ -54,7 +24,7 @@ void presetPlant(benchmark::State& state) {
 BENCHMARK(presetPlant)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 void generated(benchmark::State& state) {
-  const scheme::Scheme s = generatedPlant(static_cast<int>(state.range(0)));
+  const scheme::Scheme s = plant::samplePlant(static_cast<int>(state.range(0)));
   std::size_t belts = 0;
   for (auto _ : state) {
     plant::Evaluation e = plant::evaluatePlant(s);
@@ -63,12 +33,33 @@ void generated(benchmark::State& state) {
   }
   state.counters["belts"] = static_cast<double>(belts);
 }
-BENCHMARK(generated)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(generated)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
+
+// The stages of one evaluation, so a profile needs no second tool.
+void stages(benchmark::State& state) {
+  scheme::Scheme s = plant::samplePlant(static_cast<int>(state.range(0)));
+  const flow::FlowResult f = flow::massBalance(s);
+  const layout::Layout y = layout::placeStations(s);
+  const plant::Evaluation e = plant::evaluatePlant(s);
+  const int stage = static_cast<int>(state.range(1));
+  state.SetLabel(stage == 0 ? "massBalance" : stage == 1 ? "placeStations" : stage == 2 ? "connectStations" : "answer text");
+  for (auto _ : state) {
+    switch (stage) {
+      case 0: benchmark::DoNotOptimize(flow::massBalance(s)); break;
+      case 1: benchmark::DoNotOptimize(layout::placeStations(s)); break;
+      case 2: benchmark::DoNotOptimize(belts::connectStations(s, f, y)); break;
+      default: benchmark::DoNotOptimize(plant::answerText(e)); break;
+    }
+  }
+}
+BENCHMARK(stages)->ArgsProduct({{40}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
 // The page's road: scheme JSON in, evaluation JSON out.
+std::string argsOf(const scheme::Scheme& s) { return api::Json{{"scheme", scheme::toJson(s)}}.dump(); }
+
 void entryPoint(benchmark::State& state) {
-  const std::string args =
-      api::Json{{"scheme", scheme::toJson(scheme::buildPreset(static_cast<int>(state.range(0))))}}.dump();
+  const int n = static_cast<int>(state.range(0));
+  const std::string args = argsOf(n < 10 ? scheme::buildPreset(n) : plant::samplePlant(n));
   std::size_t bytes = 0;
   for (auto _ : state) {
     api::Answer a = api::call("evaluatePlant", args);
@@ -77,6 +68,6 @@ void entryPoint(benchmark::State& state) {
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(entryPoint)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(entryPoint)->Arg(1)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,81 +1,183 @@
-// Times one edit cycle of the page in headless Chromium against the real host:
-// evaluate the plant, re-render the step cards and the summary (`recompute`).
+// What a user waits for after an edit, in headless Chromium against the real
+// host: from the input event (a real change or click on the control) to the
+// end of the style and layout the browser owes for the next frame.
 //   node tests/bench/page-edit-cycle.mjs [runs]
-// Prints medians (and 90th percentiles) for the second ready-made scheme and a
-// generated 40-step plant: the whole cycle, the cycle including the layout the
-// browser then owes, and its parts. Targets: 8 ms and 16 ms median. The edit
-// is the plant's feed rate; the cycle after a card edit (a crusher's setting,
-// which changes what the cards show) is printed beside it.
-import { startHost, launchBrowser, openShell } from '../e2e/harness.mjs';
+// Prints, per plant (the second ready-made scheme and the generated plants of
+// 40 and 80 steps) and kind of edit: the script time, the time with style and
+// layout (median and 90th percentile) and the DOM mutations inside and
+// outside the step cards. Every edit is checked: the evaluation was replaced
+// and shows the edit. Then the page's start-up with a stored draft of 40 and
+// 300 steps. Targets: 16 ms median with style and layout for every edit on
+// 40 steps, 8 ms on the ready-made scheme; ready in 1 s (40) and 3 s (300).
+import fs from 'node:fs';
+import { startHost, launchBrowser, openShell, tempHome, homeWithData, coreCall } from '../e2e/harness.mjs';
 
-const runs = Number(process.argv[2]) || 60;
+const runs = Number(process.argv[2]) || 30;
 
-// A long plant made with the page's own editing operation: primary pair, then
-// screens and cones in turn, each appended where the flow connects it.
-const MODELS_40 = ['feeder', 'jaw', ...Array.from({ length: 38 }, (_, k) => (k % 2 ? 'cone' : 'screen'))];
+const PLANTS = [
+  { label: '现成方案 2', scheme: () => coreCall('buildPreset', { i: 1 }) },
+  { label: '40 步', scheme: () => coreCall('samplePlant', { steps: 40 }) },
+  { label: '80 步', scheme: () => coreCall('samplePlant', { steps: 80 }) },
+];
 
-async function measure(page, setup, label) {
-  const r = await page.evaluate(async ({ setup, runs, kinds }) => {
-    const { call } = await import('/shell/core.js');
-    const shell = await import('/shell/state.js');
-    let scheme;
-    if (setup === 'preset') {
-      scheme = call('buildPreset', { i: 1 });
-    } else {
-      const all = call('allModels', {});
-      const first = (kind) => all.find((rec) => rec.kind === kind).m;
-      scheme = call('newScheme', {});
-      scheme.tph = 600;
-      for (const kind of kinds) scheme = call('addStep', { scheme, m: first(kind) }).scheme;
-    }
+const KINDS = ['feed rate', 'setting', 'unit count', 'chamber', 'model', 'outlet', 'add step', 'remove step', 'undo'];
+
+// Runs in the page: loads the plant, then times `runs` edits of every kind.
+async function editTable({ scheme, runs, kinds }) {
+  const shell = await import('/shell/state.js');
+  const { lookup } = await import('/catalog/catalogCache.js');
+  const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+  shell.loadScheme(scheme);
+  await frame();
+  const steps = () => shell.state.scheme.steps;
+  const mid = (pred) => {
+    const all = steps().map((s, i) => [s, i]).filter(([s]) => pred(s, lookup(s.m)));
+    all.sort((a, b) => Math.abs(a[1] - steps().length / 2) - Math.abs(b[1] - steps().length / 2));
+    return all[0]?.[0] ?? null;
+  };
+  const crusher = mid((s, r) => typeof s.css === 'number' && Array.isArray(r?.ch) && r.ch.length > 1 && !s.par)
+    ?? mid((s) => typeof s.css === 'number' && !s.par);
+  const screen = mid((s) => Array.isArray(s.mesh) && s.to.length > 2 && s.to[2] === 'P');
+  const card = (S) => document.querySelector(`#steps .card[data-id="${CSS.escape(S.id)}"]`);
+  const field = (S, sel) => card(S)?.querySelector(sel);
+  const change = (el, value) => {
+    el.value = value;
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+  };
+  const other = (sel, value) => [...sel.options].map((o) => o.value).find((v) => v !== value);
+  // The library lists series closed: open the first to reach its models.
+  if (!document.querySelector('#series button[data-add]')) document.querySelector('#series button[data-g]')?.click();
+  const addModel = document.querySelector('#series button[data-add]')?.dataset.add;
+
+  // Each kind: prepare(k) outside the timing, act(k) is the user's input,
+  // check(k) says whether the evaluation shows the edit.
+  const K = {
+    'feed rate': {
+      act: (k) => change(document.getElementById('tph'), k % 2 ? 600 : 610),
+      check: (k) => shell.state.evaluation.S.tph === (k % 2 ? 600 : 610),
+    },
+    setting: crusher && {
+      act: (k) => change(field(crusher, 'input[data-f="css"]'), String(k % 2 ? K.css0 : K.css0 + 1)),
+      check: (k) => shell.state.evaluation.S.steps.find((s) => s.id === crusher.id).css === (k % 2 ? K.css0 : K.css0 + 1),
+    },
+    'unit count': crusher && {
+      act: (k) => field(crusher, `button[data-a="${k % 2 ? 'minus' : 'plus'}"]`).click(),
+      check: (k) => shell.state.evaluation.S.steps.find((s) => s.id === crusher.id).n === K.n0 + (k % 2 ? 0 : 1),
+    },
+    chamber: crusher && field(crusher, 'select[data-f="ch"]') && {
+      act: (k) => change(field(crusher, 'select[data-f="ch"]'), String(k % 2 ? K.ch0 : K.ch0 === 0 ? 1 : 0)),
+      check: (k) => (shell.state.evaluation.S.steps.find((s) => s.id === crusher.id).ch ?? 0) === (k % 2 ? K.ch0 : K.ch0 === 0 ? 1 : 0),
+    },
+    model: crusher && {
+      act: (k) => change(field(crusher, 'select[data-f="m"]'), k % 2 ? K.m0 : K.m1),
+      check: (k) => shell.state.evaluation.S.steps.find((s) => s.id === crusher.id).m === (k % 2 ? K.m0 : K.m1),
+    },
+    outlet: screen && {
+      act: (k) => change(field(screen, 'select[data-f="to"][data-j="2"]'), k % 2 ? 'P' : K.to1),
+      check: (k) => shell.state.evaluation.S.steps.find((s) => s.id === screen.id).to[2] === (k % 2 ? 'P' : K.to1),
+    },
+    'add step': addModel && {
+      act: () => document.querySelector(`#series button[data-add="${CSS.escape(addModel)}"]`).click(),
+      check: () => shell.state.evaluation.S.steps.length === K.len0 + 1,
+      after: () => { document.querySelector('#steps .card:last-child button[data-a="del"]').click(); },
+    },
+    'remove step': addModel && {
+      prepare: () => { document.querySelector(`#series button[data-add="${CSS.escape(addModel)}"]`).click(); },
+      act: () => document.querySelector('#steps .card:last-child button[data-a="del"]').click(),
+      check: () => shell.state.evaluation.S.steps.length === K.len0,
+    },
+    undo: {
+      prepare: (k) => change(document.getElementById('tph'), 620 + (k % 2)),
+      act: () => document.getElementById('vU').click(),
+      check: () => shell.state.evaluation.S.tph === K.tph0,
+    },
+  };
+  const out = {};
+  const observer = new MutationObserver(() => {});
+  observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+  const list = document.getElementById('steps');
+  for (const kind of kinds) {
+    const k0 = K[kind];
+    if (!k0) { out[kind] = null; continue; }
     shell.loadScheme(scheme);
-    const summary = await import('/shell/summary.js');
-    let cards = null;
-    try { cards = (await import('/flow/panel.js')).renderCards; } catch { /* no flow panel */ }
-    const flow = document.getElementById('flow');
-    const feedEdit = (k) => { shell.state.scheme.tph = k % 2 ? 600 : 610; };
-    // A crusher with a setting: its setting goes one millimetre up and back.
-    const crusher = shell.state.scheme.steps.find((s) => typeof s.css === 'number');
-    const css0 = crusher?.css;
-    const settingEdit = (k) => { if (crusher) crusher.css = k % 2 ? css0 : css0 + 1; };
-    const median = (f, edit = feedEdit) => {
-      const times = [];
-      for (let k = 0; k < runs; k++) {
-        edit(k);
-        const t0 = performance.now();
-        f();
-        times.push(performance.now() - t0);
-      }
-      times.sort((a, b) => a - b);
-      return { median: times[Math.floor(times.length / 2)], p90: times[Math.floor(times.length * 0.9)] };
+    await frame();
+    if (crusher) {
+      const S = steps().find((s) => s.id === crusher.id);
+      K.css0 = S.css; K.n0 = S.n; K.ch0 = S.ch ?? 0; K.m0 = S.m;
+      K.m1 = other(field(crusher, 'select[data-f="m"]'), S.m);
+    }
+    if (screen) K.to1 = steps().at(-1).id === screen.id ? steps()[0].id : steps().at(-1).id;
+    K.len0 = steps().length;
+    K.tph0 = shell.state.scheme.tph;
+    const script = [];
+    const total = [];
+    let inCards = 0;
+    let outside = 0;
+    let failed = 0;
+    for (let k = 0; k < runs; k++) {
+      k0.prepare?.(k);
+      await frame();
+      observer.takeRecords();
+      const before = shell.state.evaluation;
+      const t0 = performance.now();
+      k0.act(k);
+      const t1 = performance.now();
+      void list.offsetHeight; // the style and layout of the next frame
+      const t2 = performance.now();
+      for (const m of observer.takeRecords()) if (list.contains(m.target) || m.target === list) inCards++; else outside++;
+      if (shell.state.evaluation === before || !k0.check(k)) failed++;
+      script.push(t1 - t0);
+      total.push(t2 - t0);
+      k0.after?.(k);
+      await frame();
+    }
+    const stat = (a) => {
+      a.sort((x, y) => x - y);
+      return { median: a[Math.floor(a.length / 2)], p90: a[Math.min(a.length - 1, Math.floor(a.length * 0.9))] };
     };
-    return {
-      steps: shell.state.scheme.steps.length,
-      cardCount: document.querySelectorAll('#steps > *').length,
-      evaluate: median(() => call('evaluatePlant', { scheme: shell.state.scheme })),
-      cards: cards ? median(() => cards()) : null,
-      summary: median(() => summary.renderSummary()),
-      cycle: median(() => shell.recompute()),
-      // The same cycle up to the finished layout, which the browser owes before the next frame.
-      cycleToLayout: median(() => { shell.recompute(); void flow.offsetHeight; }),
-      cardEdit: crusher ? median(() => shell.recompute(), settingEdit) : null,
-      cardEditToLayout: crusher ? median(() => { shell.recompute(); void flow.offsetHeight; }, settingEdit) : null,
-    };
-  }, { setup, runs, kinds: MODELS_40 });
-  const f = (m) => (m ? `${m.median.toFixed(2)} ms (p90 ${m.p90.toFixed(2)})` : '—');
-  console.log(`${label}: ${r.steps} steps, ${r.cardCount} cards, ${runs} runs, medians:`);
-  console.log(`  edit cycle ${f(r.cycle)}; with layout ${f(r.cycleToLayout)}`);
-  console.log(`  after a card edit ${f(r.cardEdit)}; with layout ${f(r.cardEditToLayout)}`);
-  console.log(`  of which evaluate ${f(r.evaluate)}, cards ${f(r.cards)}, summary ${f(r.summary)}`);
+    out[kind] = { script: stat(script), total: stat(total), inCards: inCards / runs, outside: outside / runs, failed };
+  }
+  observer.disconnect();
+  return { steps: steps().length, table: out };
 }
 
-const host = await startHost();
+const pad = (s, n) => String(s).padEnd(n);
+const ms = (v) => v.toFixed(1).padStart(6);
+
+async function startUp(browser, steps) {
+  const draft = coreCall('samplePlant', { steps });
+  const home = homeWithData(JSON.stringify({ draft }));
+  const host = await startHost({ home });
+  try {
+    const { page } = await openShell(browser, host);
+    await page.waitForFunction((n) => document.querySelectorAll('#steps .card').length === n, steps, { timeout: 120000 });
+    // Time from navigation to the cards on screen, laid out.
+    return await page.evaluate(() => { void document.getElementById('steps').offsetHeight; return performance.now(); });
+  } finally {
+    await host.stop();
+    fs.rmSync(home, { recursive: true, force: true });
+  }
+}
+
+const home = tempHome();
+const host = await startHost({ home });
 const browser = await launchBrowser();
 try {
   const { page } = await openShell(browser, host);
-  await measure(page, 'preset', 'preset 2');
-  await measure(page, 'generated', 'generated plant');
+  for (const plant of PLANTS) {
+    const r = await page.evaluate(editTable, { scheme: plant.scheme(), runs, kinds: KINDS });
+    console.log(`\n${plant.label} (${r.steps} 步), ${runs} runs: script / with style and layout, median (p90), DOM mutations in cards / elsewhere`);
+    for (const kind of KINDS) {
+      const x = r.table[kind];
+      if (!x) { console.log(`  ${pad(kind, 12)} —`); continue; }
+      console.log(`  ${pad(kind, 12)} ${ms(x.script.median)} (${ms(x.script.p90)}) / ${ms(x.total.median)} (${ms(x.total.p90)}) ms`
+        + `   ${x.inCards.toFixed(0).padStart(4)} / ${x.outside.toFixed(0).padStart(3)}${x.failed ? `   ${x.failed} WRONG` : ''}`);
+    }
+  }
+  console.log('\nstart-up with a stored draft (navigation to the cards laid out):');
+  for (const n of [40, 300]) console.log(`  ${String(n).padStart(4)} 步 ${(await startUp(browser, n)).toFixed(0).padStart(6)} ms`);
 } finally {
   await browser.close();
   await host.stop();
+  fs.rmSync(home, { recursive: true, force: true });
 }

@@ -41,12 +41,12 @@ async function add(page, m) {
 }
 
 // Types into a card field and commits it with Enter, as a user does; the
-// field is rebuilt with the stored value.
+// field then shows the stored value (its markup's value).
 async function enter(page, selector, value) {
   const field = await page.$(selector);
   await field.fill(String(value));
   await field.press('Enter');
-  await page.waitForFunction((f) => !f.isConnected, field);
+  await page.waitForFunction((f) => !f.isConnected || f.value === f.getAttribute('value'), field);
 }
 
 async function choose(page, selector, value) {

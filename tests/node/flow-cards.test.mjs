@@ -122,10 +122,13 @@ test('merge controls name the partner and the current mode', () => {
     { k: 1, after: false, feed: { on: false, ok: false }, j: -1, out: { on: false, ok: false, why: '它的料就进本机' } },
     { k: 5, after: true, feed: { on: true, ok: true }, j: -1, out: { on: false, ok: true } },
   ];
+  // A closed multi-merge table carries its summary, and its rows once opened.
+  assert.match(card(cardsHtml(f), 'c'), /选多台合并 <small>进料和 M6<\/small><\/summary><\/details>/);
+  f.openTables.add('c');
   const cone = card(cardsHtml(f), 'c');
   assert.match(cone, /data-f="merge" data-p="g".*<option value="i" selected>只合并进料/);
   assert.match(cone, /和第 6 步 QMV-560 共用一个料仓，出料分开/);
-  assert.match(cone, /选多台合并 <small>进料和 M6<\/small>/);
+  assert.match(cone, /<details class="mm" data-id="c" open><summary>选多台合并 <small>进料和 M6<\/small>/);
   assert.match(cone, /前面的设备.*M2 JKQ-1200×1500II<small class="why">它的料就进本机<\/small><\/td><td>–<\/td><td>–/);
   assert.match(cone, /后面的设备.*aria-label="进料和 M6 QMV-560 合并"/);
   assert.match(cone, /排列/);

@@ -165,7 +165,7 @@ int evaluate(int argc, char** argv) {
   if (summary)
     std::cout << planSummary(e);
   else
-    std::cout << vude::plant::toJson(e).dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    std::cout << vude::plant::answerText(e) << '\n';
   return 0;
 }
 

@@ -221,9 +221,11 @@ function multiMergeHtml(c, i, S, facts) {
     return `<tr><td>${esc(name)}${esc(outName)}${why}</td><td>${cell('i', r.feed)}</td><td>${cell('o', r.out)}</td></tr>`;
   };
   const group = (title, list) => (list.length ? `<tr class="grp"><th colspan="3">${title}</th></tr>` + list.map(row).join('') : '');
-  let h = `<details class="mm" data-id="${esc(S.id)}"${attr('open', c.openTables?.has(S.id))}>`
-    + `<summary>选多台合并 <small>${esc(summary)}</small></summary>`
-    + `<table><thead><tr><th>设备</th><th>进料</th><th>出料</th></tr></thead><tbody>`
+  const open = !!c.openTables?.has(S.id);
+  let h = `<details class="mm" data-id="${esc(S.id)}"${attr('open', open)}>`
+    + `<summary>选多台合并 <small>${esc(summary)}</small></summary>`;
+  if (!open) return h + `</details>`; // rows are written when it opens
+  h += `<table><thead><tr><th>设备</th><th>进料</th><th>出料</th></tr></thead><tbody>`
     + group('前面的设备', rows.filter((r) => !r.after)) + group('后面的设备', rows.filter((r) => r.after))
     + `</tbody></table>`;
   if (outOn.length) {

@@ -13,6 +13,7 @@ import {
 } from './cardText.js';
 import { runEdit, stepById, indexOfStep } from './edits.js';
 import { openMergePrompt } from './mergePrompt.js';
+import { morph } from './morph.js';
 
 const openTables = new Set(); // step ids whose "选多台合并" is open
 let facts = [];
@@ -33,8 +34,9 @@ const esc = (v) => (typeof v === 'number' ? String(v)
 const positions = () => state.evaluation?.Y?.P ?? [];
 
 // Rebuilds the list from the current scheme and evaluation. Cards are kept by
-// step id and only the sections whose markup changed are replaced: laying out
-// form controls is what costs, and most edits change a few numbers.
+// step id and only the sections whose markup changed are patched, node by
+// node: laying out form controls is what costs, and most edits change a few
+// numbers.
 export function renderCards() {
   const el = list();
   if (!el) return;
@@ -70,8 +72,10 @@ function place(el, c) {
       a.parts = [];
     }
     parts.forEach((html, k) => {
-      if (a.parts[k] === html && !touched.has(id + ':' + k)) return;
-      a.children[k].innerHTML = html;
+      const worked = touched.has(id + ':' + k);
+      if (a.parts[k] === html && !worked) return;
+      if (a.parts[k] === undefined) a.children[k].innerHTML = html;
+      else morph(a.children[k], html, worked ? null : a.parts[k]); // a worked-in section is brought back whole
       a.parts[k] = html;
     });
     a.classList.toggle('sel', sel);
@@ -306,10 +310,14 @@ function onClick(e) {
   if (scroll) scrollSelectedIntoView();
 }
 
+// A multi-merge table's rows are written only while it is open (a long plant
+// would otherwise carry a table of every other machine on every card).
 function onToggle(e) {
   const d = e.target;
   if (!(d instanceof HTMLDetailsElement) || !d.classList.contains('mm')) return;
+  if (d.open === openTables.has(d.dataset.id)) return;
   if (d.open) openTables.add(d.dataset.id); else openTables.delete(d.dataset.id);
+  renderCards();
 }
 
 export function wire() {

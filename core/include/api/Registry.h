@@ -12,6 +12,8 @@ namespace vude::api {
 // Insertion-ordered, so answers list keys in the order records are written.
 using Json = nlohmann::ordered_json;
 using Handler = std::function<Json(const Json& args)>;
+// A handler that writes its answer text itself (big answers: see JsonWriter.h).
+using TextHandler = std::function<std::string(const Json& args)>;
 
 // An empty object with room for `keys` members. An ordered object keeps its
 // members in a vector whose elements are copied, not moved, when it grows
@@ -30,11 +32,13 @@ struct ApiError : std::runtime_error {
 class Registry {
  public:
   void add(const std::string& name, Handler handler);
-  const Handler* find(const std::string& name) const;
+  void addText(const std::string& name, TextHandler handler);
+  // The function as one that answers text.
+  const TextHandler* find(const std::string& name) const;
   std::vector<std::string> names() const;  // alphabetical
 
  private:
-  std::map<std::string, Handler, std::less<>> handlers_;
+  std::map<std::string, TextHandler, std::less<>> handlers_;
 };
 
 // Argument helpers: a missing or mistyped required argument is an ApiError

@@ -6,13 +6,19 @@
 #include "belts/RouteBelts.h"
 #include "flow/MassBalance.h"
 
+namespace vude::api {
+class JsonWriter;
+}
+
 namespace vude::belts {
 
 api::Json toJson(const BeltSegment& b);
-api::Json toJson(const Pile& p, const flow::FlowResult& f);
 
-// Writes `B`, `piles`, `shared`, `room` and `raw` into the layout result
-// object `y` (the station keys are left alone).
-void writeRouting(api::Json& y, const Routing& r, const flow::FlowResult& f);
+void write(api::JsonWriter& w, const BeltSegment& b);
+void write(api::JsonWriter& w, const Pile& p, const flow::FlowResult& f);
+
+// Writes the members `B`, `piles`, `shared`, `room` and `raw` of the layout
+// result object that `w` is inside (the stations are written beside them).
+void writeRouting(api::JsonWriter& w, const Routing& r, const flow::FlowResult& f);
 
 }  // namespace vude::belts

@@ -8,6 +8,10 @@
 
 #include "scheme/Scheme.h"
 
+namespace vude::api {
+class JsonWriter;
+}
+
 namespace vude::flow {
 
 enum class WarnLevel { Bad, Tight };
@@ -78,6 +82,9 @@ void autoCount(scheme::Scheme& s);
 // [step][outlet] -> [target, outlet index].
 scheme::Json toJson(const FlowResult& f);
 scheme::Json toJson(const Product& p);
+// The same records written straight as text (see api/JsonWriter.h).
+void write(api::JsonWriter& w, const FlowResult& f);
+void write(api::JsonWriter& w, const Product& p);
 Product productFromJson(const scheme::Json& j);
 
 }  // namespace vude::flow

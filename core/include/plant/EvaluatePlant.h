@@ -30,8 +30,11 @@ Evaluation evaluatePlant(scheme::Scheme s);
 // units; 0 for a model the catalog does not know.
 double stepKw(const scheme::Step& st);
 
-// The evaluation record under its short keys; the layout result `Y` holds
-// the stations and the routing side by side. Same scheme, same bytes.
+// The evaluation record under its short keys, as the entry point's answer
+// text; the layout result `Y` holds the stations and the routing side by
+// side. Same scheme, same bytes.
+std::string answerText(const Evaluation& e);
+// The same record as a tree, for callers that read it.
 api::Json toJson(const Evaluation& e);
 
 }  // namespace vude::plant

@@ -47,15 +47,13 @@ std::vector<std::string> functionNames() { return registry().names(); }
 
 Answer call(std::string_view name, std::string_view jsonArgs) {
   try {
-    const Handler* h = registry().find(std::string(name));
+    const TextHandler* h = registry().find(std::string(name));
     if (!h) return fail("未知的函数：" + std::string(name));
     if (auto problem = nestingProblem(jsonArgs)) return fail(*problem);
     Json args = jsonArgs.empty() ? Json::object() : Json::parse(jsonArgs);
     if (args.is_null()) args = Json::object();
     if (!args.is_object()) return fail("参数必须是 JSON 对象");
-    // Replacement of invalid UTF-8 keeps the answer printable whatever a
-    // record carried in.
-    return {true, (*h)(args).dump(-1, ' ', false, Json::error_handler_t::replace)};
+    return {true, (*h)(args)};
   } catch (const Json::parse_error&) {
     return fail("参数不是有效的 JSON");
   } catch (const Json::out_of_range&) {

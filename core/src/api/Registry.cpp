@@ -11,10 +11,16 @@ Json objectWithRoom(std::size_t keys) {
 }
 
 void Registry::add(const std::string& name, Handler handler) {
-  handlers_[name] = std::move(handler);
+  // Replacement of invalid UTF-8 keeps the answer printable whatever a
+  // record carried in.
+  handlers_[name] = [h = std::move(handler)](const Json& args) {
+    return h(args).dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
 }
 
-const Handler* Registry::find(const std::string& name) const {
+void Registry::addText(const std::string& name, TextHandler handler) { handlers_[name] = std::move(handler); }
+
+const TextHandler* Registry::find(const std::string& name) const {
   auto it = handlers_.find(name);
   return it == handlers_.end() ? nullptr : &it->second;
 }

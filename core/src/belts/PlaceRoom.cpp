@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "belts/RouteBelts.h"
 
@@ -23,6 +25,32 @@ constexpr int kMaxColumns = 1000;
 
 // Nearest half metre, halves upwards.
 double roundHalf(double v) { return std::floor(v * 2 + 0.5) / 2; }
+
+// The candidate columns each thing on the site can reach: a column looks only
+// at what lies near it in x, in the things' own order, so that every spot
+// adds up the same costs in the same order as a scan of everything would.
+class ColumnIndex {
+ public:
+  ColumnIndex(double xStart, double pitch, int columns) : x0_(xStart), pitch_(pitch), at_(columns) {}
+
+  // A thing that may count for spots with x in (lo, hi) (open interval).
+  void add(int item, double lo, double hi) {
+    int k0 = 0, k1 = static_cast<int>(at_.size()) - 1;
+    if (pitch_ > 0) {
+      // One column of slack on each side keeps rounding out of the question.
+      const double a = std::floor((lo - x0_) / pitch_) - 1, b = std::ceil((hi - x0_) / pitch_) + 1;
+      if (!(a <= k1) || !(b >= 0)) return;
+      k0 = std::max(k0, static_cast<int>(std::max(a, -1.0)));
+      k1 = std::min(k1, static_cast<int>(std::min(b, static_cast<double>(k1))));
+    }
+    for (int k = k0; k <= k1; ++k) at_[k].push_back(item);
+  }
+  const std::vector<int>& at(int column) const { return at_[column]; }
+
+ private:
+  double x0_, pitch_;
+  std::vector<std::vector<int>> at_;
+};
 
 }  // namespace
 
@@ -75,17 +103,30 @@ std::optional<Room> placeRoom(const scheme::Scheme& s, const layout::Layout& y, 
   double pitch = kStep;
   if (!((xEnd - xStart) / kStep <= kMaxColumns))
     pitch = std::isfinite(xEnd - xStart) ? (xEnd - xStart) / kMaxColumns : 0;
+  int columns = 0;
+  while (columns <= kMaxColumns && !(xStart + pitch * columns > xEnd + 1e-9) && !(columns > 0 && pitch == 0)) ++columns;
+  ColumnIndex rectsNear(xStart, pitch, columns), pilesNear(xStart, pitch, columns), beltsNear(xStart, pitch, columns);
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    rectsNear.add(static_cast<int>(i), rects[i][0] - kHalfX, rects[i][1] + kHalfX);
+  for (std::size_t i = 0; i < piles.size(); ++i)
+    pilesNear.add(static_cast<int>(i), piles[i].x - 6 - piles[i].r, piles[i].x + 6 + piles[i].r);
+  for (std::size_t i = 0; i < bounds.size(); ++i)
+    beltsNear.add(static_cast<int>(i), bounds[i][0] - kHalfX, bounds[i][1] + kHalfX);
+
   double bestCost = std::numeric_limits<double>::infinity(), bestX = xStart, bestZ = z1 + 8;
-  for (int k = 0; k <= kMaxColumns; ++k) {
+  for (int k = 0; k < columns; ++k) {
     const double x = xStart + pitch * k;
-    if (x > xEnd + 1e-9 || (k > 0 && pitch == 0)) break;
     for (double z : zs) {
       double cost = std::fabs(x - cx) * 0.06 + std::fabs(z) * 0.12 + (z < 0 ? 3 : 0);
-      for (const layout::Rect& r : rects)
+      for (int i : rectsNear.at(k)) {
+        const layout::Rect& r = rects[i];
         if (r[0] < x + kHalfX && r[1] > x - kHalfX && r[2] < z + kHalfZ && r[3] > z - kHalfZ) cost += kOverlap;
-      for (const Pile& p : piles)
+      }
+      for (int i : pilesNear.at(k)) {
+        const Pile& p = piles[i];
         if (std::fabs(p.x - x) < 6 + p.r && std::fabs(p.z - z) < 4.5 + p.r) cost += kOverlap;
-      for (std::size_t b = 0; b < B.size(); ++b) {
+      }
+      for (int b : beltsNear.at(k)) {
         const layout::Rect& r = bounds[b];
         if (r[1] <= x - kHalfX || r[0] >= x + kHalfX || r[3] <= z - kHalfZ || r[2] >= z + kHalfZ) continue;
         for (int m = 0; m < kBeltSamples; ++m) {

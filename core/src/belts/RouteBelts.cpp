@@ -84,7 +84,7 @@ class Router {
     products();
     productJoins();
     Routing r;
-    r.B = std::move(site_.belts);
+    r.B = site_.takeBelts();
     r.piles = std::move(site_.piles);
     r.shared = std::move(shared_);
     r.raw = raw_;
@@ -138,14 +138,14 @@ class Router {
 
   // Adds a route's belts; returns the index of its first belt.
   int addRoute(const Route& route, const BeltSegment& proto) {
-    const int first = static_cast<int>(site_.belts.size());
+    const int first = static_cast<int>(site_.belts().size());
     for (std::size_t k = 0; k < route.size(); ++k) {
       BeltSegment b = proto;
       b.a = route[k].a;
       b.b = pullBack(route[k].a, route[k].b);
       b.seg = static_cast<int>(k);
       b.last = k + 1 == route.size();
-      site_.belts.push_back(std::move(b));
+      site_.addBelt(std::move(b));
     }
     return first;
   }
@@ -182,7 +182,7 @@ class Router {
     b.seg = 0;
     b.last = true;
     raw_ = PlanSpot{b.a.x - 0.5, b.a.z};
-    site_.belts.push_back(std::move(b));
+    site_.addBelt(std::move(b));
   }
 
   bool sharesInto(const Edge& e) const {
@@ -265,9 +265,9 @@ class Router {
 
   // Join points on the final belts into t that another route may discharge onto.
   void joinCandidates(const Edge& e, const layout::OutPort& p, Candidate& best) {
-    const std::size_t existing = site_.belts.size();
+    const std::size_t existing = site_.belts().size();
     for (std::size_t bi = 0; bi < existing; ++bi) {
-      const BeltSegment& b = site_.belts[bi];
+      const BeltSegment& b = site_.belts()[bi];
       if (b.t != e.t || !b.last || b.jn) continue;
       const bool fromSource = b.i == e.s || contains(b.mem, e.s);
       if (fromSource) continue;
@@ -568,7 +568,7 @@ class Router {
       Candidate best;
       for (double limit : {kProductJoinSlope, kProductJoinSlopeLoose}) {
         for (int bi : productRoute_[leader]) {
-          const BeltSegment& b = site_.belts[bi];
+          const BeltSegment& b = site_.belts()[bi];
           if (b.jn) continue;
           for (int k = 0; k <= 15; ++k) {
             const double fr = 0.04 + 0.05 * k;

@@ -49,6 +49,37 @@ bool isOwn(const std::vector<int>& own, int i) {
 
 }  // namespace
 
+bool Site::cellRange(double lo, double hi, long& a, long& b) {
+  const double fa = std::floor(lo / kCellM), fb = std::floor(hi / kCellM);
+  if (!(fa >= -1e9 && fb <= 1e9 && fb - fa < kMaxCells)) return false;
+  a = static_cast<long>(fa);
+  b = static_cast<long>(fb);
+  return true;
+}
+
+void Site::addBelt(BeltSegment b) {
+  const layout::Rect r{std::min(b.a.x, b.b.x), std::max(b.a.x, b.b.x), std::min(b.a.z, b.b.z), std::max(b.a.z, b.b.z)};
+  const int k = static_cast<int>(belts_.size());
+  long ax, bx, az, bz;
+  if (cellRange(r[0], r[1], ax, bx) && cellRange(r[2], r[3], az, bz)) {
+    for (long ix = ax; ix <= bx; ++ix)
+      for (long iz = az; iz <= bz; ++iz) cells_[cellKey(ix, iz)].push_back(k);
+  } else {
+    everywhere_.push_back(k);
+  }
+  bounds_.push_back(r);
+  seen_.push_back(0);
+  belts_.push_back(std::move(b));
+}
+
+std::vector<BeltSegment> Site::takeBelts() {
+  bounds_.clear();
+  cells_.clear();
+  everywhere_.clear();
+  seen_.clear();
+  return std::move(belts_);
+}
+
 double distanceToRect(const layout::Rect& r, double x, double z) {
   const double dx = std::max({r[0] - x, 0.0, x - r[1]});
   const double dz = std::max({r[2] - z, 0.0, z - r[3]});
@@ -59,21 +90,25 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
   double cost = 0;
   const int steps = static_cast<int>(site.rect.size());
   const int ownOnly = own.size() == 1 ? own[0] : -1;
+  const std::vector<BeltSegment>& belts = site.belts();
+  const std::vector<layout::Rect>& bounds = site.beltBounds();
   for (const Leg& leg : route) {
     cost += planLength(leg);
     // Plan bounds of the leg: whatever lies outside them cannot be crossed or sampled.
     const double lx0 = std::min(leg.a.x, leg.b.x), lx1 = std::max(leg.a.x, leg.b.x);
     const double lz0 = std::min(leg.a.z, leg.b.z), lz1 = std::max(leg.a.z, leg.b.z);
-    for (const BeltSegment& b : site.belts) {
-      if (std::max(b.a.x, b.b.x) < lx0 || std::min(b.a.x, b.b.x) > lx1 || std::max(b.a.z, b.b.z) < lz0 ||
-          std::min(b.a.z, b.b.z) > lz1)
-        continue;
+    // Every crossing adds the same amount, so the order the belts come in
+    // does not change the sum.
+    site.forBeltsNear(lx0, lx1, lz0, lz1, [&](std::size_t k) {
+      const layout::Rect& bb = bounds[k];
+      if (bb[1] < lx0 || bb[0] > lx1 || bb[3] < lz0 || bb[2] > lz1) return;
+      const BeltSegment& b = belts[k];
       double s, u;
-      if (!crossing(leg.a, leg.b, b.a, b.b, s, u)) continue;
+      if (!crossing(leg.a, leg.b, b.a, b.b, s, u)) return;
       const double y1 = leg.a.y + (leg.b.y - leg.a.y) * s;
       const double y2 = b.a.y + (b.b.y - b.a.y) * u;
       if (std::fabs(y1 - y2) < kCrossingClearM) cost += kCrossing;
-    }
+    });
     auto sampleAt = [&](int k, double& x, double& y, double& z) {
       const double f = static_cast<double>(k) / (kSamples - 1);
       x = leg.a.x + (leg.b.x - leg.a.x) * f;
@@ -105,22 +140,30 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
     }
   }
   if (pile) {
-    for (int i = 0; i < steps; ++i)
-      if (distanceToRect(site.rect[i], pile->x, pile->z) < pile->r + 1) cost += kPileOnStation;
+    const double near = pile->r + 1;
+    for (int i = 0; i < steps; ++i) {
+      // A station farther than `near` along x or z alone is farther in plan
+      // too: the distance is worked out only for the few that may be near.
+      const layout::Rect& r = site.rect[i];
+      if (r[0] - pile->x >= near || pile->x - r[1] >= near || r[2] - pile->z >= near || pile->z - r[3] >= near)
+        continue;
+      if (distanceToRect(r, pile->x, pile->z) < near) cost += kPileOnStation;
+    }
     for (const Pile& p : site.piles)
       if (sq(p.x - pile->x) + sq(p.z - pile->z) < sq(p.r + pile->r + 1)) cost += kPileOnPile;
     const double reach = pile->r + 1.2;
-    for (const BeltSegment& b : site.belts) {
-      if (std::max(b.a.x, b.b.x) < pile->x - reach || std::min(b.a.x, b.b.x) > pile->x + reach ||
-          std::max(b.a.z, b.b.z) < pile->z - reach || std::min(b.a.z, b.b.z) > pile->z + reach)
-        continue;
-      for (int k = 0; k < kBeltSamples; ++k) {
-        const double f = static_cast<double>(k) / (kBeltSamples - 1);
+    site.forBeltsNear(pile->x - reach, pile->x + reach, pile->z - reach, pile->z + reach, [&](std::size_t k) {
+      const layout::Rect& bb = bounds[k];
+      if (bb[1] < pile->x - reach || bb[0] > pile->x + reach || bb[3] < pile->z - reach || bb[2] > pile->z + reach)
+        return;
+      const BeltSegment& b = belts[k];
+      for (int m = 0; m < kBeltSamples; ++m) {
+        const double f = static_cast<double>(m) / (kBeltSamples - 1);
         const double x = b.a.x + (b.b.x - b.a.x) * f;
         const double z = b.a.z + (b.b.z - b.a.z) * f;
         if (sq(x - pile->x) + sq(z - pile->z) < sq(reach)) cost += kPileOnBelt;
       }
-    }
+    });
   }
   return cost;
 }

@@ -1,82 +1,73 @@
-#include "api/Registry.h"
 #include "belts/RoutingJson.h"
 
-#include "scheme/JsonNumber.h"
+#include "api/JsonWriter.h"
 
 namespace vude::belts {
 namespace {
 
-using scheme::jsonNumber;
+using api::JsonWriter;
 
-api::Json point(const Point3& p) {
-  return api::Json{{"x", jsonNumber(p.x)}, {"y", jsonNumber(p.y)}, {"z", jsonNumber(p.z)}};
+void point(JsonWriter& w, const Point3& p) {
+  w.beginObject().member("x", p.x).member("y", p.y).member("z", p.z).endObject();
 }
 
-api::Json indices(const std::vector<int>& v) {
-  api::Json a = api::Json::array();
-  for (int i : v) a.push_back(i);
-  return a;
+void indices(JsonWriter& w, const std::vector<int>& v) {
+  w.beginArray();
+  for (int i : v) w.integer(i);
+  w.endArray();
 }
 
 }  // namespace
 
+void write(JsonWriter& w, const BeltSegment& b) {
+  w.beginObject().key("a");
+  point(w, b.a);
+  w.key("b");
+  point(w, b.b);
+  w.member("i", b.i).member("j", b.j).member("t", b.t).member("seg", b.seg).member("last", b.last);
+  w.member("kind", beltKindText(b.kind)).member("q", b.q).member("size", b.size).key("mem");
+  if (b.mem.empty()) w.null();
+  else indices(w, b.mem);
+  w.member("jn", b.jn).key("on");
+  if (b.on >= 0) w.integer(b.on);
+  else w.null();
+  w.member("qq", b.qq).member("id", b.id).member("key", b.key).member("w", b.w).member("H", b.H);
+  w.member("L", b.L).member("kw", b.kw).member("cost", b.cost).member("walk", b.walk).member("ft", b.ft);
+  w.member("use", b.use).member("steel", b.steel).endObject();
+}
+
+void write(JsonWriter& w, const Pile& p, const flow::FlowResult& f) {
+  w.beginObject().member("x", p.x).member("z", p.z).member("r", p.r).member("h", p.h).member("i", p.i);
+  w.member("j", p.j).member("q", p.q).member("size", p.size).key("pr");
+  if (p.pr >= 0 && p.pr < static_cast<int>(f.prods.size())) flow::write(w, f.prods[p.pr]);
+  else w.null();
+  w.endObject();
+}
+
 api::Json toJson(const BeltSegment& b) {
-  api::Json j = api::objectWithRoom(26);
-  j["a"] = point(b.a);
-  j["b"] = point(b.b);
-  j["i"] = b.i;
-  j["j"] = b.j;
-  j["t"] = b.t;
-  j["seg"] = b.seg;
-  j["last"] = b.last;
-  j["kind"] = beltKindText(b.kind);
-  j["q"] = jsonNumber(b.q);
-  j["size"] = jsonNumber(b.size);
-  j["mem"] = b.mem.empty() ? api::Json() : indices(b.mem);
-  j["jn"] = b.jn;
-  j["on"] = b.on >= 0 ? api::Json(b.on) : api::Json();
-  j["qq"] = jsonNumber(b.qq);
-  j["id"] = b.id;
-  j["key"] = b.key;
-  j["w"] = b.w;
-  j["H"] = jsonNumber(b.H);
-  j["L"] = b.L;
-  j["kw"] = jsonNumber(b.kw);
-  j["cost"] = jsonNumber(b.cost);
-  j["walk"] = b.walk;
-  j["ft"] = b.ft;
-  j["use"] = b.use;
-  j["steel"] = jsonNumber(b.steel);
-  return j;
+  std::string text;
+  JsonWriter w(text);
+  write(w, b);
+  return api::Json::parse(text);
 }
 
-api::Json toJson(const Pile& p, const flow::FlowResult& f) {
-  api::Json j = api::objectWithRoom(12);
-  j["x"] = jsonNumber(p.x);
-  j["z"] = jsonNumber(p.z);
-  j["r"] = jsonNumber(p.r);
-  j["h"] = jsonNumber(p.h);
-  j["i"] = p.i;
-  j["j"] = p.j;
-  j["q"] = jsonNumber(p.q);
-  j["size"] = jsonNumber(p.size);
-  j["pr"] = p.pr >= 0 && p.pr < static_cast<int>(f.prods.size()) ? flow::toJson(f.prods[p.pr]) : api::Json();
-  return j;
-}
-
-void writeRouting(api::Json& y, const Routing& r, const flow::FlowResult& f) {
-  api::Json B = api::Json::array();
-  for (const BeltSegment& b : r.B) B.push_back(toJson(b));
-  y["B"] = std::move(B);
-  api::Json piles = api::Json::array();
-  for (const Pile& p : r.piles) piles.push_back(toJson(p, f));
-  y["piles"] = std::move(piles);
-  api::Json shared = api::Json::array();
-  for (const SharedBelt& s : r.shared)
-    shared.push_back(api::Json{{"t", s.t}, {"mem", indices(s.mem)}, {"full", s.full}});
-  y["shared"] = std::move(shared);
-  y["room"] = r.room ? api::Json{{"x", jsonNumber(r.room->x)}, {"z", jsonNumber(r.room->z)}, {"r", r.room->r}} : api::Json();
-  y["raw"] = r.raw ? api::Json{{"x", jsonNumber(r.raw->x)}, {"z", jsonNumber(r.raw->z)}} : api::Json();
+void writeRouting(JsonWriter& w, const Routing& r, const flow::FlowResult& f) {
+  w.key("B").beginArray();
+  for (const BeltSegment& b : r.B) write(w, b);
+  w.endArray().key("piles").beginArray();
+  for (const Pile& p : r.piles) write(w, p, f);
+  w.endArray().key("shared").beginArray();
+  for (const SharedBelt& s : r.shared) {
+    w.beginObject().member("t", s.t).key("mem");
+    indices(w, s.mem);
+    w.member("full", s.full).endObject();
+  }
+  w.endArray().key("room");
+  if (r.room) w.beginObject().member("x", r.room->x).member("z", r.room->z).member("r", r.room->r).endObject();
+  else w.null();
+  w.key("raw");
+  if (r.raw) w.beginObject().member("x", r.raw->x).member("z", r.raw->z).endObject();
+  else w.null();
 }
 
 }  // namespace vude::belts

@@ -1,7 +1,7 @@
 // The card facts on the core entry point (see cards/CardFacts.h).
+#include "api/JsonWriter.h"
 #include "api/Modules.h"
 #include "cards/CardFacts.h"
-#include "scheme/JsonNumber.h"
 
 namespace vude::api {
 namespace {
@@ -22,79 +22,65 @@ std::optional<std::vector<std::optional<layout::Plan>>> positionsArg(const Json&
   return out;
 }
 
-// The members of a record in the order written. The keys are this file's
-// own and distinct, so they go straight onto the object's member list,
-// skipping the look-up for an existing key that `operator[]` makes; a
-// 40-step plant answers some thousand merge rows.
-void put(Json::object_t::Container& o, const char* key, Json value) { o.emplace_back(key, std::move(value)); }
-
-Json::object_t::Container& members(Json& o) {
-  return static_cast<Json::object_t::Container&>(o.get_ref<Json::object_t&>());
+// The records below are written under the same keys as the single functions
+// write them, straight as text: a 40-step plant answers some thousand merge rows.
+void write(JsonWriter& w, const edit::MergeRow& r) {
+  w.beginObject().member("X", r.x).member("k", r.k).member("after", r.after);
+  w.key("feed").beginObject().member("on", r.feed.on).member("ok", r.feed.ok).endObject();
+  w.member("j", r.j).member("scr", r.scr);
+  w.key("out").beginObject().member("on", r.out.on).member("ok", r.out.ok).member("why", r.out.why).endObject();
+  w.endObject();
 }
 
-// The records below are written under the same keys as the single functions write them.
-Json toJson(const edit::MergeRow& r) {
-  Json feed = objectWithRoom(2);
-  put(members(feed), "on", r.feed.on);
-  put(members(feed), "ok", r.feed.ok);
-  Json out = objectWithRoom(3);
-  put(members(out), "on", r.out.on);
-  put(members(out), "ok", r.out.ok);
-  put(members(out), "why", r.out.why);
-  Json row = objectWithRoom(7);
-  auto& m = members(row);
-  put(m, "X", r.x);
-  put(m, "k", r.k);
-  put(m, "after", r.after);
-  put(m, "feed", std::move(feed));
-  put(m, "j", r.j);
-  put(m, "scr", r.scr);
-  put(m, "out", std::move(out));
-  return row;
+void write(JsonWriter& w, const edit::TargetOutlet& t) {
+  w.beginObject().member("X", t.x).member("a", t.a).member("on", t.on).endObject();
 }
 
-Json toJson(const edit::TargetOutlet& t) {
-  Json o = objectWithRoom(3);
-  o["X"] = t.x;
-  o["a"] = t.a;
-  o["on"] = t.on;
-  return o;
+void write(JsonWriter& w, int v) { w.integer(v); }
+void write(JsonWriter& w, const std::string& v) { w.string(v); }
+
+template <class T>
+void listOrNull(JsonWriter& w, const std::optional<std::vector<T>>& v) {
+  if (!v) {
+    w.null();
+    return;
+  }
+  w.beginArray();
+  for (const T& x : *v) write(w, x);
+  w.endArray();
 }
 
-template <class T, class F>
-Json listOrNull(const std::optional<std::vector<T>>& v, F each) {
-  if (!v) return nullptr;
-  Json out = Json::array();
-  out.get_ref<Json::array_t&>().reserve(v->size());
-  for (const T& x : *v) out.push_back(each(x));
-  return out;
-}
-
-Json toJson(const CardFacts& f) {
-  const auto same = [](const auto& x) { return Json(x); };
-  Json out = objectWithRoom(6);
-  out["title"] = f.title ? Json(*f.title) : Json(nullptr);
-  out["range"] = f.range ? Json::array({scheme::jsonNumber(f.range->lo), scheme::jsonNumber(f.range->hi)}) : Json(nullptr);
-  out["cands"] = listOrNull(f.cands, [](const edit::MergeRow& r) { return toJson(r); });
-  out["nbrs"] = listOrNull(f.nbrs, same);
-  out["partners"] = listOrNull(f.partners, same);
-  Json outlets = Json::array();
-  for (const auto& o : f.same)
-    outlets.push_back(listOrNull(o, [](const edit::TargetOutlet& t) { return toJson(t); }));
-  out["same"] = std::move(outlets);
-  return out;
+void write(JsonWriter& w, const CardFacts& f) {
+  w.beginObject().key("title");
+  if (f.title) w.string(*f.title);
+  else w.null();
+  w.key("range");
+  if (f.range) w.beginArray().number(f.range->lo).number(f.range->hi).endArray();
+  else w.null();
+  w.key("cands");
+  listOrNull(w, f.cands);
+  w.key("nbrs");
+  listOrNull(w, f.nbrs);
+  w.key("partners");
+  listOrNull(w, f.partners);
+  w.key("same").beginArray();
+  for (const auto& o : f.same) listOrNull(w, o);
+  w.endArray().endObject();
 }
 
 }  // namespace
 
 void registerCardsApi(Registry& r) {
-  r.add("cardFacts", [](const Json& args) {
+  r.addText("cardFacts", [](const Json& args) {
     const Json& j = needObject(args, "scheme");
     if (auto problem = scheme::schemeProblem(j)) throw ApiError(*problem);
     const scheme::Scheme s = scheme::schemeFromJson(j);
-    Json out = Json::array();
-    for (const CardFacts& f : cards::cardFacts(s, positionsArg(args))) out.push_back(toJson(f));
-    return out;
+    std::string text;
+    JsonWriter w(text);
+    w.beginArray();
+    for (const CardFacts& f : cards::cardFacts(s, positionsArg(args))) write(w, f);
+    w.endArray();
+    return text;
   });
 }
 

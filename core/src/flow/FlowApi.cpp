@@ -1,4 +1,5 @@
 // Entry-point functions of the mass balance.
+#include "api/JsonWriter.h"
 #include "api/Modules.h"
 #include "flow/MassBalance.h"
 #include "flow/SizeRangeLabel.h"
@@ -11,9 +12,12 @@ namespace {
 }  // namespace
 
 void registerFlowApi(Registry& r) {
-  r.add("massBalance", [](const Json& args) {
+  r.addText("massBalance", [](const Json& args) {
     scheme::Scheme s = scheme::schemeArg(args);
-    return flow::toJson(flow::massBalance(s));
+    std::string text;
+    JsonWriter w(text);
+    flow::write(w, flow::massBalance(s));
+    return text;
   });
   r.add("autoCount", [](const Json& args) {
     scheme::Scheme s = scheme::schemeArg(args);

@@ -1,22 +1,23 @@
+#include "api/JsonWriter.h"
 #include "api/Registry.h"
 #include "flow/MassBalance.h"
-#include "scheme/JsonNumber.h"
 
 namespace vude::flow {
 
 using scheme::Json;
-using scheme::jsonNumber;
+
+void write(api::JsonWriter& w, const Product& p) {
+  w.beginObject().member("s", p.s).member("j", p.j).member("q", p.q).member("lo", p.lo).key("hi");
+  if (p.hi) w.number(*p.hi);
+  else w.null();
+  w.member("d", p.d).member("name", p.name).endObject();
+}
 
 Json toJson(const Product& p) {
-  Json j = api::objectWithRoom(12);
-  j["s"] = p.s;
-  j["j"] = p.j;
-  j["q"] = jsonNumber(p.q);
-  j["lo"] = jsonNumber(p.lo);
-  j["hi"] = p.hi ? jsonNumber(*p.hi) : Json(nullptr);
-  j["d"] = jsonNumber(p.d);
-  j["name"] = p.name;
-  return j;
+  std::string text;
+  api::JsonWriter w(text);
+  write(w, p);
+  return Json::parse(text);
 }
 
 Product productFromJson(const Json& j) {
@@ -36,42 +37,34 @@ Product productFromJson(const Json& j) {
   return p;
 }
 
-Json toJson(const FlowResult& f) {
-  Json st = Json::array();
+void write(api::JsonWriter& w, const FlowResult& f) {
+  w.beginObject().key("st").beginArray();
   for (const StepLoad& l : f.st) {
-    Json outs = Json::array();
-    for (const OutletFlow& o : l.outs)
-      outs.push_back({{"q", jsonNumber(o.q)}, {"d", jsonNumber(o.d)}, {"d50", jsonNumber(o.d50)}});
-    Json warn = Json::array();
-    for (const Warning& w : l.warn)
-      warn.push_back(Json::array({w.level == WarnLevel::Bad ? "bad" : "tight", w.text}));
-    Json j = api::objectWithRoom(12);
-    j["all"] = jsonNumber(l.all);
-    j["by"] = jsonNumber(l.by);
-    j["q"] = jsonNumber(l.q);
-    j["cap"] = jsonNumber(l.cap);
-    j["lo"] = jsonNumber(l.lo);
-    j["r"] = jsonNumber(l.r);
-    j["need"] = l.need;
-    j["d97"] = jsonNumber(l.d97);
-    j["outs"] = std::move(outs);
-    j["warn"] = std::move(warn);
-    st.push_back(std::move(j));
+    w.beginObject().member("all", l.all).member("by", l.by).member("q", l.q).member("cap", l.cap);
+    w.member("lo", l.lo).member("r", l.r).member("need", l.need).member("d97", l.d97);
+    w.key("outs").beginArray();
+    for (const OutletFlow& o : l.outs) w.beginObject().member("q", o.q).member("d", o.d).member("d50", o.d50).endObject();
+    w.endArray().key("warn").beginArray();
+    for (const Warning& x : l.warn)
+      w.beginArray().string(x.level == WarnLevel::Bad ? "bad" : "tight").string(x.text).endArray();
+    w.endArray().endObject();
   }
-  Json prods = Json::array();
-  for (const Product& p : f.prods) prods.push_back(toJson(p));
-  Json dest = Json::array();
+  w.endArray().key("prods").beginArray();
+  for (const Product& p : f.prods) write(w, p);
+  w.endArray().member("bad", f.bad).key("dest").beginArray();
   for (const auto& row : f.dest) {
-    Json r = Json::array();
-    for (const OutletDest& d : row) r.push_back(Json::array({d.target, d.j}));
-    dest.push_back(std::move(r));
+    w.beginArray();
+    for (const OutletDest& d : row) w.beginArray().string(d.target).integer(d.j).endArray();
+    w.endArray();
   }
-  Json j = api::objectWithRoom(8);
-  j["st"] = std::move(st);
-  j["prods"] = std::move(prods);
-  j["bad"] = f.bad;
-  j["dest"] = std::move(dest);
-  return j;
+  w.endArray().endObject();
+}
+
+Json toJson(const FlowResult& f) {
+  std::string text;
+  api::JsonWriter w(text);
+  write(w, f);
+  return Json::parse(text);
 }
 
 }  // namespace vude::flow

@@ -1,3 +1,4 @@
+#include "api/JsonWriter.h"
 #include "api/Modules.h"
 #include "belts/RouteBelts.h"
 #include "belts/RoutingJson.h"
@@ -9,23 +10,22 @@
 
 namespace vude::api {
 
-namespace {
-
-}  // namespace
-
 void registerLayoutApi(Registry& r) {
   // The layout result of a scheme: placed stations, belts, piles and room.
   // `rect` is left to the reader: a step's plan rectangle is geo[i].box
   // moved by P[i].
-  r.add("layoutPlant", [](const Json& args) {
+  r.addText("layoutPlant", [](const Json& args) {
     scheme::Scheme s = scheme::schemeArg(args);
     flow::FlowResult f = flow::massBalance(s);  // also normalises the groups
     layout::Layout y = layout::placeStations(s);
     belts::Routing routing = belts::connectStations(s, f, y);
-    Json out = Json::object();
-    layout::writeStations(out, y);
-    belts::writeRouting(out, routing, f);
-    return out;
+    std::string text;
+    JsonWriter w(text);
+    w.beginObject();
+    layout::writeStations(w, y);
+    belts::writeRouting(w, routing, f);
+    w.endObject();
+    return text;
   });
 
   r.add("neighboursOf", [](const Json& args) {

@@ -1,160 +1,140 @@
-#include "api/Registry.h"
 #include "layout/LayoutJson.h"
 
 #include <unordered_map>
 
+#include "api/JsonWriter.h"
 #include "catalog/Catalog.h"
-#include "scheme/JsonNumber.h"
 
 namespace vude::layout {
 
 using api::Json;
+using api::JsonWriter;
 
 namespace {
 
-// Whole values as integers, so that 4.2 and 4 read as written.
-Json num(double v) { return scheme::jsonNumber(v); }
+void point(JsonWriter& w, const Point3& p) {
+  w.beginObject().member("x", p.x).member("y", p.y).member("z", p.z).endObject();
+}
 
-Json plan(Plan p) { return Json{{"x", num(p.x)}, {"z", num(p.z)}}; }
-Json point(const Point3& p) { return Json{{"x", num(p.x)}, {"y", num(p.y)}, {"z", num(p.z)}}; }
-Json list(const std::vector<double>& v) {
-  Json a = Json::array();
-  for (double x : v) a.push_back(num(x));
-  return a;
+template <class List>
+void numbers(JsonWriter& w, const List& v) {
+  w.beginArray();
+  for (double x : v) w.number(x);
+  w.endArray();
 }
-Json rect(const Rect& r) { return Json::array({num(r[0]), num(r[1]), num(r[2]), num(r[3])}); }
-Json row(const FootRow& r) {
-  Json a = Json::array();
-  for (double x : r) a.push_back(num(x));
-  return a;
-}
+
+Json parsed(const std::string& text) { return Json::parse(text); }
 
 }  // namespace
 
-Json toJson(const OutPort& o) {
-  if (o.t == PortType::None) return nullptr;
-  Json j = api::objectWithRoom(10);
-  j["t"] = o.t == PortType::Point ? "pt" : "line";
-  j["x"] = num(o.x);
-  j["z"] = num(o.z);
-  j["y"] = num(o.y);
-  if (o.t == PortType::Point) {
-    j["back"] = num(o.back);
-    return j;
+void write(JsonWriter& w, const OutPort& o) {
+  if (o.t == PortType::None) {
+    w.null();
+    return;
   }
-  j["ax"] = o.ax == Axis::X ? "x" : "z";
-  j["half"] = num(o.half);
-  if (o.ext) j["ext"] = num(*o.ext);
-  if (o.single) j["single"] = *o.single;
-  if (o.only) j["only"] = true;
-  return j;
+  w.beginObject().member("t", o.t == PortType::Point ? "pt" : "line").member("x", o.x).member("z", o.z).member("y", o.y);
+  if (o.t == PortType::Point) {
+    w.member("back", o.back).endObject();
+    return;
+  }
+  w.member("ax", o.ax == Axis::X ? "x" : "z").member("half", o.half);
+  if (o.ext) w.member("ext", *o.ext);
+  if (o.single) w.member("single", *o.single);
+  if (o.only) w.member("only", true);
+  w.endObject();
 }
 
-Json toJson(const Geo& g) { return toJson(g, g.p ? catalog::toJson(*g.p) : Json(nullptr)); }
-
-Json toJson(const Geo& g, Json record) {
-  Json j = api::objectWithRoom(36);
-  j["kind"] = catalog::kindKey(g.kind);
-  j["p"] = std::move(record);
-  j["n"] = g.n;
-  j["k"] = num(g.k);
-  j["inlet"] = point(g.inlet);
-  Json outs = Json::array();
-  for (const OutPort& o : g.outs) outs.push_back(toJson(o));
-  j["outs"] = std::move(outs);
-  j["box"] = rect(g.box);
-  j["top"] = num(g.top);
-  if (g.rot != 0) j["rot"] = g.rot;
+void write(JsonWriter& w, const Geo& g, std::string_view record) {
+  w.beginObject().member("kind", catalog::kindKey(g.kind)).key("p").raw(record).member("n", g.n).member("k", g.k);
+  w.key("inlet");
+  point(w, g.inlet);
+  w.key("outs").beginArray();
+  for (const OutPort& o : g.outs) write(w, o);
+  w.endArray().key("box");
+  numbers(w, g.box);
+  w.member("top", g.top);
+  if (g.rot != 0) w.member("rot", g.rot);
   switch (g.shape) {
     case Shape::Feeder:
-      j["fk"] = num(g.fk);
-      j["y"] = num(g.y);
+      w.member("fk", g.fk).member("y", g.y);
       break;
     case Shape::Primary:
-      j["primary"] = true;
-      j["fk"] = num(g.fk);
-      j["yj"] = num(g.yj);
-      j["E"] = row(g.E);
+      w.member("primary", true).member("fk", g.fk).member("yj", g.yj).key("E");
+      numbers(w, g.E);
       break;
     case Shape::Station:
-      j["rel"] = g.rel;
-      j["w"] = num(g.w);
-      j["d"] = num(g.d);
-      j["xc"] = num(g.xc);
-      j["zc"] = num(g.zc);
-      j["yp"] = num(g.yp);
-      j["off"] = num(g.off);
-      j["yb"] = num(g.yb);
-      j["yt"] = num(g.yt);
-      j["lx"] = num(g.lx);
-      j["lz"] = num(g.lz);
-      j["us"] = list(g.us);
-      j["E"] = row(g.E);
-      j["zl"] = num(g.zl);
-      if (g.common) j["common"] = Json{{"x", num(g.common->x)}, {"lx", num(g.common->lx)}, {"outs", list(g.common->outs)}};
-      if (g.nobin) j["nobin"] = true;
+      w.member("rel", g.rel).member("w", g.w).member("d", g.d).member("xc", g.xc).member("zc", g.zc);
+      w.member("yp", g.yp).member("off", g.off).member("yb", g.yb).member("yt", g.yt);
+      w.member("lx", g.lx).member("lz", g.lz).key("us");
+      numbers(w, g.us);
+      w.key("E");
+      numbers(w, g.E);
+      w.member("zl", g.zl);
+      if (g.common) {
+        w.key("common").beginObject().member("x", g.common->x).member("lx", g.common->lx).key("outs");
+        numbers(w, g.common->outs);
+        w.endObject();
+      }
+      if (g.nobin) w.member("nobin", true);
       break;
-    case Shape::Screen: {
-      j["W"] = num(g.W);
-      j["l"] = num(g.l);
-      j["D"] = g.D;
-      j["zs"] = num(g.zs);
-      j["zm"] = num(g.zm);
-      j["half"] = num(g.half);
-      j["ang"] = num(g.ang);
-      j["hop"] = Json{{"x", num(g.hop.x)}, {"y", num(g.hop.y)}, {"r", num(g.hop.r)}};
-      Json gr = Json::array();
-      for (const ScreenGroup& s : g.gr) gr.push_back(Json{{"decks", s.decks}, {"j", s.j}});
-      j["gr"] = std::move(gr);
-      j["yF"] = num(g.yF);
-      j["yE"] = num(g.yE);
-      j["yT"] = num(g.yT);
+    case Shape::Screen:
+      w.member("W", g.W).member("l", g.l).member("D", g.D).member("zs", g.zs).member("zm", g.zm);
+      w.member("half", g.half).member("ang", g.ang);
+      w.key("hop").beginObject().member("x", g.hop.x).member("y", g.hop.y).member("r", g.hop.r).endObject();
+      w.key("gr").beginArray();
+      for (const ScreenGroup& s : g.gr) {
+        w.beginObject().key("decks").beginArray();
+        for (int d : s.decks) w.integer(d);
+        w.endArray().member("j", s.j).endObject();
+      }
+      w.endArray().member("yF", g.yF).member("yE", g.yE).member("yT", g.yT);
       break;
-    }
     case Shape::Washer:
-      j["W"] = num(g.W);
-      j["l"] = num(g.l);
-      j["zs"] = num(g.zs);
-      j["zm"] = num(g.zm);
-      j["half"] = num(g.half);
-      j["yE"] = num(g.yE);
-      j["yT"] = num(g.yT);
+      w.member("W", g.W).member("l", g.l).member("zs", g.zs).member("zm", g.zm).member("half", g.half);
+      w.member("yE", g.yE).member("yT", g.yT);
       break;
     case Shape::Bin:
-      j["lx"] = num(g.lx);
-      j["lz"] = num(g.lz);
-      j["yb"] = num(g.yb);
-      j["ym"] = num(g.ym);
-      j["yt"] = num(g.yt);
-      j["us"] = list(g.us);
+      w.member("lx", g.lx).member("lz", g.lz).member("yb", g.yb).member("ym", g.ym).member("yt", g.yt).key("us");
+      numbers(w, g.us);
       break;
     case Shape::MobileCrusher:
     case Shape::MobileScreen: break;
   }
-  return j;
+  w.endObject();
 }
 
-void writeStations(Json& y, const Layout& l) {
-  // A plant uses few models: each catalog record is written once and copied.
-  std::unordered_map<const catalog::Record*, Json> records;
-  Json geo = Json::array();
+Json toJson(const OutPort& o) {
+  std::string text;
+  JsonWriter w(text);
+  write(w, o);
+  return parsed(text);
+}
+
+Json toJson(const Geo& g) {
+  std::string text;
+  JsonWriter w(text);
+  write(w, g, g.p ? api::dumpJson(catalog::toJson(*g.p)) : "null");
+  return parsed(text);
+}
+
+void writeStations(JsonWriter& w, const Layout& l) {
+  // A plant uses few models: each catalog record is written once.
+  std::unordered_map<const catalog::Record*, std::string> records;
+  w.key("geo").beginArray();
   for (const Geo& g : l.geo) {
     if (!g.p) {
-      geo.push_back(toJson(g, Json(nullptr)));
+      write(w, g, "null");
       continue;
     }
     auto it = records.find(g.p);
-    if (it == records.end()) it = records.emplace(g.p, catalog::toJson(*g.p)).first;
-    geo.push_back(toJson(g, it->second));
+    if (it == records.end()) it = records.emplace(g.p, api::dumpJson(catalog::toJson(*g.p))).first;
+    write(w, g, it->second);
   }
-  y["geo"] = std::move(geo);
-  Json P = Json::array();
-  for (Plan p : l.P) P.push_back(plan(p));
-  y["P"] = std::move(P);
-  y["prim"] = l.prim;
-  Json loop = Json::array();
-  for (bool b : l.loop) loop.push_back(b);
-  y["loop"] = std::move(loop);
+  w.endArray().key("P").beginArray();
+  for (Plan p : l.P) w.beginObject().member("x", p.x).member("z", p.z).endObject();
+  w.endArray().member("prim", l.prim).key("loop").beginArray();
+  for (bool b : l.loop) w.boolean(b);
+  w.endArray();
 }
 
 }  // namespace vude::layout

@@ -1,10 +1,10 @@
-#include "api/Registry.h"
 #include "plant/EvaluatePlant.h"
+
+#include "api/JsonWriter.h"
 
 #include "belts/RoutingJson.h"
 #include "catalog/Catalog.h"
 #include "layout/LayoutJson.h"
-#include "scheme/JsonNumber.h"
 
 namespace vude::plant {
 
@@ -33,26 +33,22 @@ Evaluation evaluatePlant(scheme::Scheme s) {
   return e;
 }
 
-api::Json toJson(const Evaluation& e) {
-  api::Json T = api::Json::object();
-  api::Json rows = api::Json::array();
-  for (const SteelRow& r : e.T.rows) rows.push_back(api::Json::array({r.name, r.detail, scheme::jsonNumber(r.t)}));
-  T["rows"] = std::move(rows);
-  T["total"] = scheme::jsonNumber(e.T.total);
-
-  api::Json Y = api::Json::object();
-  layout::writeStations(Y, e.Y);
-  belts::writeRouting(Y, e.R, e.F);
-
-  api::Json out = api::objectWithRoom(8);
-  out["S"] = scheme::toJson(e.S);
-  out["F"] = flow::toJson(e.F);
-  out["Y"] = std::move(Y);
-  out["T"] = std::move(T);
-  out["kw"] = scheme::jsonNumber(e.kw);
-  out["bkw"] = scheme::jsonNumber(e.bkw);
-  out["n"] = e.n;
-  return out;
+std::string answerText(const Evaluation& e) {
+  std::string text;
+  text.reserve(4096 + 2048 * e.S.steps.size());
+  api::JsonWriter w(text);
+  w.beginObject().key("S").value(scheme::toJson(e.S)).key("F");
+  flow::write(w, e.F);
+  w.key("Y").beginObject();
+  layout::writeStations(w, e.Y);
+  belts::writeRouting(w, e.R, e.F);
+  w.endObject().key("T").beginObject().key("rows").beginArray();
+  for (const SteelRow& r : e.T.rows) w.beginArray().string(r.name).string(r.detail).number(r.t).endArray();
+  w.endArray().member("total", e.T.total).endObject();
+  w.member("kw", e.kw).member("bkw", e.bkw).member("n", e.n).endObject();
+  return text;
 }
+
+api::Json toJson(const Evaluation& e) { return api::Json::parse(answerText(e)); }
 
 }  // namespace vude::plant

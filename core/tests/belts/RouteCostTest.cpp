@@ -24,14 +24,14 @@ TEST(RouteCost, CrossingPaysOnlyNearTheSameHeight) {
   } cases[] = {{1.5, 60}, {3.0, 0}, {2.9, 0}, {0.2, 60}};
   for (const Case& c : cases) {
     Site site;
-    site.belts.push_back(belt({5, c.otherY, -5}, {5, c.otherY, 5}));
+    site.addBelt(belt({5, c.otherY, -5}, {5, c.otherY, 5}));
     EXPECT_DOUBLE_EQ(routeCost({{{0, 1, 0}, {10, 1, 0}}}, {}, nullptr, site), 10 + c.extra) << c.otherY;
   }
 }
 
 TEST(RouteCost, TouchingABeltEndIsNoCrossing) {
   Site site;
-  site.belts.push_back(belt({10, 1, 0}, {10, 1, 5}));
+  site.addBelt(belt({10, 1, 0}, {10, 1, 5}));
   EXPECT_DOUBLE_EQ(routeCost({{{0, 1, 0}, {10, 1, 0}}}, {}, nullptr, site), 10);
 }
 
@@ -66,7 +66,7 @@ TEST(RouteCost, CandidatePileCrowdingStationsPilesAndBelts) {
   p.r = 6;
   p.h = 4.8;
   site.piles.push_back(p);
-  site.belts.push_back(belt({40, 1, -10}, {40, 1, 10}));
+  site.addBelt(belt({40, 1, -10}, {40, 1, 10}));
   const Route r{{{100, 1, 100}, {101, 1, 100}}};
   const PileSpot near{10, 0, 6.5, 5};  // 6 m from the station, 10 m from the pile
   EXPECT_DOUBLE_EQ(routeCost(r, {}, &near, site), 1 + 160 + 200);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "api/JsonWriter.h"
 #include "layout/Layout.h"
 #include "layout/LayoutJson.h"
 #include "layout/StationGeometry.h"
@@ -332,10 +333,11 @@ TEST(Presets, NoAutomaticStationOverlapsAnotherAndOutputIsStable) {
         if (y.prim && i == 0 && j == 1) continue;  // the pair shares its origin by design
         EXPECT_FALSE(overlap(rectOf(y, i), rectOf(y, j))) << "steps " << i << " and " << j;
       }
-    api::Json a, b;
-    writeStations(a, y);
-    writeStations(b, placeStations(s));
-    EXPECT_EQ(a.dump(), b.dump());
+    std::string a, b;
+    api::JsonWriter wa(a), wb(b);
+    writeStations(wa.beginObject(), y);
+    writeStations(wb.beginObject(), placeStations(s));
+    EXPECT_EQ(a, b);
   }
 }
 

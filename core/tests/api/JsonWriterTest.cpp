@@ -1,0 +1,50 @@
+#include "api/JsonWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "scheme/JsonNumber.h"
+
+namespace vude::api {
+namespace {
+
+// The answer text written straight must be the bytes the tree writer gives
+// for the same values: the page and the stored files read either.
+TEST(JsonWriter, NumbersReadAsTheTreeWriterWritesThem) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double v : {0.0, -0.0, 1.0, -3.0, 0.1, 4.2, 1.0 / 3, 123.456, 1e-7, 2.5e-5, 1e21, 1.5e300, 8.999999e15,
+                   9e15, 9.5e15, 9007199254740993.0, -1e-320, 5e-324, inf, -inf, std::nan("")}) {
+    std::string text;
+    JsonWriter(text).number(v);
+    EXPECT_EQ(text, dumpJson(scheme::jsonNumber(v))) << v;
+    if (std::isfinite(v)) EXPECT_EQ(Json::parse(text).get<double>(), v == 0 ? 0.0 : v) << text;
+  }
+}
+
+TEST(JsonWriter, TextsAreEscapedAsTheTreeWriterDoes) {
+  for (const std::string s : {std::string("plain"), std::string("a\"b\\c/d"), std::string("\b\f\n\r\t\x01\x1f\x7f"),
+                              std::string("中文 é 😀"), std::string("\0x", 2),
+                              // not UTF-8: a lone continuation, an overlong form, a surrogate, past U+10FFFF, a cut end
+                              std::string("a\x80z"), std::string("\xc0\xaf"), std::string("\xed\xa0\x80"),
+                              std::string("\xf4\x90\x80\x80"), std::string("中\xe4\xb8")}) {
+    std::string text;
+    JsonWriter(text).string(s);
+    EXPECT_EQ(text, dumpJson(Json(s))) << s;
+  }
+}
+
+TEST(JsonWriter, ContainersSeparateTheirMembers) {
+  std::string text;
+  JsonWriter w(text);
+  w.beginObject().member("a", 1).key("b").beginArray().integer(1).beginObject().endObject().beginArray().endArray().null();
+  w.endArray().key("c").beginObject().member("d", true).member("e", "x").endObject().key("f").value(Json{{"g", 2.5}});
+  w.key("h").raw("[1,2]").endObject();
+  const Json tree = {{"a", 1}, {"b", {1, Json::object(), Json::array(), nullptr}}, {"c", {{"d", true}, {"e", "x"}}},
+                     {"f", {{"g", 2.5}}}, {"h", {1, 2}}};
+  EXPECT_EQ(text, tree.dump());
+}
+
+}  // namespace
+}  // namespace vude::api
