@@ -1,5 +1,6 @@
 #include "video/VideoJson.h"
 
+#include "api/JsonWriter.h"
 #include "belts/RoutingJson.h"
 
 namespace vude::video {
@@ -48,11 +49,19 @@ Json toJson(const Keyframe& k) {
   return Json{{"target", vec(k.target)}, {"az", k.az}, {"el", k.el}, {"d", k.d}};
 }
 
+// A pile record exactly as the evaluation writes it.
+static Json pileJson(const belts::Pile& p, const flow::FlowResult& f) {
+  std::string text;
+  api::JsonWriter w(text);
+  belts::write(w, p, f);
+  return Json::parse(text);
+}
+
 Json toJson(const VideoScript& v, const plant::Evaluation& e) {
   Json segs = Json::array();
   for (const Segment& g : v.segs) {
     Json piles = Json::array();
-    for (int p : g.piles) piles.push_back(belts::toJson(e.R.piles[p], e.F));
+    for (int p : g.piles) piles.push_back(pileJson(e.R.piles[p], e.F));
     Json s = api::objectWithRoom(10);
     s["kind"] = segKindText(g.kind);
     s["i"] = g.i >= 0 ? Json(g.i) : Json();
