@@ -110,6 +110,10 @@ export async function launchBrowser() {
 }
 
 // A page script that makes the browser offer no WebGL (as an old browser).
+export function fourThreads() {
+  Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 4 });
+}
+
 export function withoutWebGL() {
   const get = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function getContext(kind, ...rest) {
@@ -123,9 +127,12 @@ export function withoutWebGL() {
 // plan view: the software renderer here takes a second or more per 3D frame,
 // which would slow every test of the panels to a crawl. Tests of the 3D view
 // ask for it.
-export async function openPage(browser, host, { width = 1440, height = 900, webgl = false } = {}) {
+// With it, the page sees a computer of four processor threads and so builds
+// the 3D view in its low-power mode, unless `lowPower: false`.
+export async function openPage(browser, host, { width = 1440, height = 900, webgl = false, lowPower = true } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, locale: 'zh-CN' });
   if (!webgl) await context.addInitScript(withoutWebGL);
+  else if (lowPower) await context.addInitScript(fourThreads);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));

@@ -204,8 +204,9 @@ export function setStandingHint(text) {
 }
 
 export function refreshHint() {
-  if (scene?.fixedHint) setHint(scene.fixedHint);
-  else if (standing) setHint(standing);
+  // Saves that fail matter more than the missing 3D view.
+  if (standing) setHint(standing);
+  else if (scene?.fixedHint) setHint(scene.fixedHint);
   else if (!state.scheme?.steps?.length) setHint(HINT_EMPTY);
   else if (notice) setHint(notice);
   else if (hooks.moveMode?.()) setHint(HINT_MOVE);
