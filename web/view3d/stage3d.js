@@ -71,6 +71,27 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
     },
     resize,
     drawNow: () => drawNow(),
+    // Pictures of the plant for the scheme list: the renderer at the
+    // pictures' size and pixel ratio 1, every cut-away shut, the plant as it
+    // runs 6 s in; each view copied out straight after it is drawn.
+    layoutViewSource() {
+      return {
+        begin(w, h) {
+          kit.size(w, h, 1);
+          kit.setCut(0);
+          kit.update(6);
+        },
+        draw(view, picture) {
+          kit.setCam(view.target, view.azimuth, view.elevation, view.distance);
+          kit.draw();
+          picture.getContext('2d').drawImage(kit.rd.domElement, 0, 0, picture.width, picture.height);
+        },
+        end() {
+          resize();
+          drawNow();
+        },
+      };
+    },
   };
 
   function resize() {

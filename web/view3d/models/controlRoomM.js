@@ -4,6 +4,7 @@
 // cabinets. Wall and monitors show the control screen as one live texture.
 import * as THREE from 'three';
 import { drawRoomScreen, SCREEN_PX } from './roomScreen.js';
+import { createControlScreenCanvas } from '../../control/controlScreenCanvas.js';
 import { animate } from './particles.js';
 import { PLAQUE_BLUE } from './liveries.js';
 
@@ -63,11 +64,16 @@ export function controlRoomM(parent, up, E) {
   }
   b.build(g);
 
-  // The live screen: one canvas for the wall and all three monitors.
+  // The live screen: one canvas for the wall and all three monitors, showing
+  // the control room's own screen with the whole plant running. Where the
+  // plant cannot be numbered (no core, a bare model page) a plain status board
+  // of the same size stands in.
+  let live = null;
+  try { live = createControlScreenCanvas(E, { lite: !!ctx.opt.vude }); } catch { live = null; }
   const w = ctx.opt.vude ? SCREEN_PX.lite : SCREEN_PX.full, h = Math.round(w * 9 / 16);
-  const canvas = document.createElement('canvas');
-  canvas.width = w; canvas.height = h;
-  const g2 = canvas.getContext('2d');
+  const canvas = live ? live.canvas : document.createElement('canvas');
+  if (!live) { canvas.width = w; canvas.height = h; }
+  const g2 = live ? null : canvas.getContext('2d');
   const tex = new THREE.CanvasTexture(canvas);
   tex.colorSpace = THREE.SRGBColorSpace;
   tex.anisotropy = 8;
@@ -84,6 +90,10 @@ export function controlRoomM(parent, up, E) {
   }
   let lastHalf = -1;
   animate(ctx, (t) => {
+    if (live) {
+      if (live.update(t)) tex.needsUpdate = true;
+      return;
+    }
     const half = Math.floor(t * 2);
     if (half === lastHalf) return;
     lastHalf = half;
