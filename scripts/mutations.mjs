@@ -90,4 +90,34 @@ export const MUTATIONS = [
     }],
     test: { layer: 'e2e', name: 'host-api.test.mjs' },
   },
+  {
+    name: 'a belt stops after half its length + 5 s rounded down, not half up (19 m waits 14 s)',
+    edits: [{ file: 'core/src/control/Sequencer.cpp', find: 'std::floor(node.lengthM / 2.0 + 5 + 0.5)', replace: 'std::floor(node.lengthM / 2.0 + 5)' }],
+    test: { layer: 'core', name: 'SequencerTest.*' },
+  },
+  {
+    name: 'the scheme list rounds ties to even (120.5 t/h written 120)',
+    edits: [{ file: 'core/src/docs/NumberForms.cpp', find: 'std::floor(x + 0.5 + 1e-9 * std::max(1.0, std::fabs(x)))', replace: 'std::nearbyint(x)' }],
+    test: { layer: 'core', name: 'NumberForms.*:SchemeCsv.*' },
+  },
+  {
+    name: 'a PDF cross-reference entry one byte off its object',
+    edits: [{ file: 'core/src/docs/PdfWriter.cpp', find: 'offsets_[k] = out_.size();', replace: 'offsets_[k] = out_.size() + 1;' }],
+    test: { layer: 'core', name: 'WritePdf.*' },
+  },
+  {
+    name: 'a table row may run into the footer (lower limit 1754 − 110 instead of − 130)',
+    edits: [{ file: 'web/docs/pageStyle.js', find: 'export const LOWER_LIMIT = PAGE_H - 130;', replace: 'export const LOWER_LIMIT = PAGE_H - 110;' }],
+    test: { layer: 'node', name: 'docs-pages.test.mjs' },
+  },
+  {
+    name: 'subtitle times rounded instead of cut to the millisecond',
+    edits: [{ file: 'core/src/video/Timing.cpp', find: 'std::floor(std::max(0.0, seconds) * 1000 + 1e-6)', replace: 'std::round(std::max(0.0, seconds) * 1000)' }],
+    test: { layer: 'core', name: 'VideoScript.SubtitleFileTimesAreTruncatedToMilliseconds' },
+  },
+  {
+    name: 'a cut-away keeps writing depth until 0.4 open, so open shells hide the works',
+    edits: [{ file: 'web/view3d/cutAway.js', find: 'export const cutDepthWrite = (f) => f < 0.3;', replace: 'export const cutDepthWrite = (f) => f < 0.4;' }],
+    test: { layer: 'node', name: 'view3d-kit.test.mjs' },
+  },
 ];
