@@ -163,6 +163,10 @@ async function start3d(stage, plan) {
       isPaused: () => anyDialogOpen(),
       isIdle: () => document.hidden || state.video,
     });
+    const { wireViewControls } = await import('./view3d/viewControls.js');
+    wireViewControls(view, {
+      stage, canvas: $('gl'), overlayCanvas: $('ov2'), lowPower: view.lite, productName: productLabel,
+    });
     stage.classList.remove('plan');
     setScene(view);
     rebuildScene();

@@ -14,6 +14,7 @@
 //                             the scheme library dialog, re-rendered on store changes
 //   hooks.moveMode            () → true while the 3D view's move mode is on
 //   hooks.frameStep(id)       frames the camera on a step (3D view)
+//   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
 //   hooks.stopVideoPreview()  stops the video preview when its dialog closes
 // The scene (3D view, or the plan view while there is none) is set with
 // `setScene({ rebuild(evaluation, { reframe }), idleHint, framesCamera, fixedHint })`:
@@ -47,6 +48,7 @@ export const hooks = {
   renderSchemeLibrary: null,
   moveMode: null,
   frameStep: null,
+  openControlRoom: null,
   stopVideoPreview: null,
 };
 
