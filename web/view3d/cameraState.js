@@ -81,8 +81,8 @@ export function orbit(cam, dx, dy) {
   cam.el = clamp(cam.el + ORBIT_EL_PER_PX * dy, EL_MIN_DEG, EL_MAX_DEG);
 }
 
-// Moves the target with the pointer: right on the screen is right in the
-// view, down on the screen is towards the viewer.
+// Moves the target against the pointer, as if the ground were held and
+// pulled: dragging right moves the view left, dragging down moves it away.
 export function pan(cam, dx, dy) {
   const f = cam.dist * PAN_PER_M;
   const a = cam.az * Math.PI / 180;
