@@ -3,12 +3,12 @@
 // belt picks its walkway side. Only a release writes to the scheme (then one
 // immediate recompute, so every drag is one undo step); until then the
 // dragged object moves in the current plant and the rest stays put.
-import { call } from '../shell/core.js';
 import { state, recompute, notify, setHint } from '../shell/state.js';
 import { runEdit } from '../flow/edits.js';
 import { openMergePrompt } from '../flow/mergePrompt.js';
 import { aim, groundPoint, pickMachine, pickPile, pickRoom, pickBelt, sideOffset } from './picking.js';
 import { snapToGrid } from './grid.js';
+import { neighboursOf } from './neighbours.js';
 import { setCorridor, sideLabel } from './beltPanel.js';
 
 export const SIDE_SWITCH_M = 0.8;       // a corridor drag must cross this far
@@ -21,9 +21,7 @@ let drag = null;
 
 export const dragging = () => drag !== null;
 
-function neighbours(i, gap) {
-  try { return call('neighboursOf', { scheme: state.scheme, i, gap }) ?? []; } catch { return []; }
-}
+const neighbours = (i, gap) => neighboursOf(state.scheme, state.evaluation.Y, i, gap);
 
 // The steps dragged along with step i: the step itself (with a primary pair
 // the feeder's empty group too) and its group members.
@@ -35,41 +33,47 @@ function movedSteps(S, Y, i) {
   return list;
 }
 
+// What a press along the current ray would take hold of: { kind: "pile",
+// pile } | { kind: "room" } | { kind: "belt", b } | { kind: "machine", i } | null.
+// A pile in front of a machine wins; a belt must be clearly nearer than a machine.
+export function pressTarget(Y) {
+  const m = pickMachine(Y), pile = pickPile(Y.piles);
+  if (pile && (!m || pile.d < m.d)) return { kind: 'pile', pile: pile.pile };
+  const room = pickRoom(Y), belt = pickBelt(Y.B);
+  if (room && (!m || room.d < m.d) && (!belt || room.d < belt.d)) return { kind: 'room' };
+  if (belt && (!m || belt.d < m.d - BELT_OVER_MACHINE_M)) return { kind: 'belt', b: belt.b };
+  return m ? { kind: 'machine', i: m.i } : null;
+}
+
 // Press in move mode at (cx, cy); true when a drag starts.
-// ctx: { kit, plan, canvas, select(id), showResetButton, openBeltPanel }
+// ctx: { kit, plan, canvas, select(id), showResetButton, openBeltPanel, refreshHint }
 export function startDrag(ctx, cx, cy) {
   const ev = state.evaluation, plan = ctx.plan();
   if (!ev || !plan || !aim(ctx.kit.cam, ctx.canvas, cx, cy)) return false;
   const Y = ev.Y ?? {};
-  const m = pickMachine(Y), pile = pickPile(Y.piles);
-  const g0 = groundPoint(0);
-  if (pile && (!m || pile.d < m.d)) {
-    if (!g0) return false;
-    drag = { kind: 'pile', pile: pile.pile, g0, start: { x: pile.pile.x, z: pile.pile.z }, obj: pile.pile.obj, to: null };
+  const hit = pressTarget(Y);
+  if (!hit) return false;
+  if (hit.kind === 'belt') {
+    const off = sideOffset(hit.b);
+    if (off === null) return false;
+    drag = { kind: 'belt', b: hit.b, off0: off, side: null };
     return true;
   }
-  const room = pickRoom(Y), belt = pickBelt(Y.B);
-  if (room && (!m || room.d < m.d) && (!belt || room.d < belt.d)) {
-    if (!g0) return false;
+  const g0 = groundPoint(0);
+  if (!g0) return false;
+  if (hit.kind === 'pile') {
+    const p = hit.pile;
+    drag = { kind: 'pile', pile: p, g0, start: { x: p.x, z: p.z }, obj: p.obj, to: null };
+  } else if (hit.kind === 'room') {
     drag = { kind: 'room', g0, start: { x: Y.room.x, z: Y.room.z }, obj: plan.room,
       obj0: plan.room ? { x: plan.room.position.x, z: plan.room.position.z } : null, to: null };
     ctx.select('room');
-    return true;
+  } else {
+    const p = Y.P[hit.i];
+    drag = { kind: 'machine', i: hit.i, g0, start: { x: p.x, z: p.z }, moved: movedSteps(ev.S, Y, hit.i), to: null };
+    ctx.select(ev.S.steps[hit.i].id);
   }
-  if (belt && (!m || belt.d < m.d - BELT_OVER_MACHINE_M)) {
-    const off = sideOffset(belt.b);
-    if (off === null) return false;
-    drag = { kind: 'belt', b: belt.b, off0: off, side: null };
-    return true;
-  }
-  if (m) {
-    if (!g0) return false;
-    const p = Y.P[m.i];
-    drag = { kind: 'machine', i: m.i, g0, start: { x: p.x, z: p.z }, moved: movedSteps(ev.S, Y, m.i), to: null };
-    ctx.select(ev.S.steps[m.i].id);
-    return true;
-  }
-  return false;
+  return true;
 }
 
 export function moveDrag(ctx, cx, cy) {
@@ -178,7 +182,7 @@ export function dropMachine(d) {
     }
   }
   const me = state.scheme.steps[w];
-  const other = neighbours(w, MERGE_GAP_M).map((k) => state.scheme.steps[k]).find((o, n, all) => {
+  const other = neighbours(w, MERGE_GAP_M).map((k) => state.scheme.steps[k]).find((o) => {
     const k = state.scheme.steps.indexOf(o);
     if (!o || k === 0 || (Y.prim && k === 1)) return false;
     if (me.np === o.id || o.np === me.id) return false;

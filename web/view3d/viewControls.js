@@ -96,18 +96,26 @@ function click(cx, cy) {
   const ev = state.evaluation;
   if (!ev || !ctl.view.plan() || !aim(ctl.view.kit.cam, ctl.canvas, cx, cy)) return;
   const Y = ev.Y ?? {};
-  const m = pickMachine(Y), room = pickRoom(Y), belt = pickBelt(Y.B);
-  if (room && (!m || room.d < m.d) && (!belt || room.d < belt.d)) {
+  const hit = clickTarget(Y);
+  if (hit?.kind === 'room') {
     selectStep('room');
     hooks.openControlRoom?.();
-    return;
-  }
-  if (belt && (!m || belt.d < m.d - BELT_OVER_MACHINE_M)) { openBeltPanel(belt.b); return; }
-  if (m) {
-    state.selected = ev.S.steps[m.i].id;
+  } else if (hit?.kind === 'belt') {
+    openBeltPanel(hit.b);
+  } else if (hit?.kind === 'machine') {
+    state.selected = ev.S.steps[hit.i].id;
     renderCards();
     scrollSelectedIntoView();
   }
+}
+
+// What a click along the current ray means: the room when nothing hit is
+// nearer, a belt clearly nearer than any machine, else a machine.
+export function clickTarget(Y) {
+  const m = pickMachine(Y), room = pickRoom(Y), belt = pickBelt(Y.B);
+  if (room && (!m || room.d < m.d) && (!belt || room.d < belt.d)) return { kind: 'room' };
+  if (belt && (!m || belt.d < m.d - BELT_OVER_MACHINE_M)) return { kind: 'belt', b: belt.b };
+  return m ? { kind: 'machine', i: m.i } : null;
 }
 
 function setFlag(id, name, on) {
@@ -217,7 +225,8 @@ export function wireViewControls(view, { stage, canvas, overlayCanvas, lowPower,
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('keydown', (e) => {
     if (e.key === 'Escape' && dragging()) {
-      for (const p of pointers.values()) p.drag = false;
+      // The release that follows ends the cancelled drag; it is no click.
+      for (const p of pointers.values()) { p.drag = false; p.multi = true; }
       cancelDrag(dragCtx());
     }
   });
