@@ -130,37 +130,27 @@ test('the 3D view by mouse and wheel', async (t) => {
     }
   });
 
-  await t.test('the wheel zooms within 8 … 600 m and the page does not scroll', async () => {
-    const dist = () => page.evaluate(async () => (await import('/shell/state.js')).getScene().view.dist);
-    await page.mouse.move(stageBox.x + stageBox.width / 2, stageBox.y + stageBox.height / 2);
-    const d0 = await dist();
-    await page.mouse.wheel(0, 200);
-    await eventually(async () => Math.abs((await dist()) - d0 * Math.exp(0.24)) < 1e-6);
-    for (let k = 0; k < 12; k++) await page.mouse.wheel(0, 1000);
-    await eventually(async () => (await dist()) === 600);
-    for (let k = 0; k < 40; k++) await page.mouse.wheel(0, -1000);
-    await eventually(async () => (await dist()) === 8);
-    assert.equal(await page.evaluate(() => scrollY), 0);
-  });
-
   await t.test('labels never cover one another on ready-made plants', async () => {
-    for (const i of [0, 1, 6]) {
-      for (const belts of [false, true]) {
-        await page.evaluate(async ({ i, belts }) => {
+    for (const i of [1, 0, 6]) {
+      if (i !== 1) {
+        await page.evaluate(async (i) => {
           const st = await import('/shell/state.js');
           const { call } = await import('/shell/core.js');
-          const { viewFlags } = await import('/view3d/viewControls.js');
-          if (viewFlags().belts !== belts) document.getElementById('vB').click();
           st.state.reframe = true;
           st.loadScheme(call('buildPreset', { i }));
-        }, { i, belts });
+        }, i);
         await settle(page);
-        const placed = await page.evaluate(async () => {
+      }
+      for (const belts of [false, true]) {
+        const placed = await page.evaluate(async (belts) => {
+          const { viewFlags } = await import('/view3d/viewControls.js');
+          if (viewFlags().belts !== belts) document.getElementById('vB').click();
           const ov = await import('/view3d/drawOverlay.js');
           ov.drawOverlay();
           return ov.placedLabels();
-        });
+        }, belts);
         assert.ok(placed.length >= 3, `preset ${i + 1} shows labels`);
+        if (belts) assert.ok(placed.some((l) => / B\d+ × \d+ m  \d+ kW$/.test(l.text)), `preset ${i + 1} shows belt data`);
         for (let a = 0; a < placed.length; a++) {
           for (let b = a + 1; b < placed.length; b++) {
             const [ax, ay, aw, ah] = placed[a].box, [bx, by, bw, bh] = placed[b].box;
@@ -169,8 +159,8 @@ test('the 3D view by mouse and wheel', async (t) => {
           }
         }
       }
+      await page.click('#vB');
     }
-    await page.click('#vB');
   });
 
   // From here on the small plant.
@@ -180,6 +170,22 @@ test('the 3D view by mouse and wheel', async (t) => {
     st.loadScheme(s);
   }, fixture());
   await settle(page);
+  await t.test('the wheel zooms within 8 … 600 m and the page does not scroll', async () => {
+    const dist = () => page.evaluate(async () => (await import('/shell/state.js')).getScene().view.dist);
+    await page.mouse.move(stageBox.x + stageBox.width / 2, stageBox.y + stageBox.height / 2);
+    const d0 = await dist();
+    await page.mouse.wheel(0, 200);
+    await eventually(async () => Math.abs((await dist()) - d0 * Math.exp(0.24)) < 1e-6);
+    await page.mouse.wheel(0, 5000);
+    await eventually(async () => (await dist()) === 600);
+    await page.mouse.wheel(0, -5000);
+    await page.mouse.wheel(0, -5000);
+    await eventually(async () => (await dist()) === 8);
+    assert.equal(await page.evaluate(() => scrollY), 0);
+    await page.click('#vA');
+    await settle(page);
+  });
+
   await page.click('#vM');
   assert.equal(await page.getAttribute('#vM', 'class'), 'on');
   assert.match(await page.getAttribute('#stage', 'class'), /\bmv\b/);
