@@ -27,7 +27,7 @@ const client = (page, x, y, z) => page.evaluate(async ([x, y, z]) => {
   return [r.left + s.x, r.top + s.y];
 }, [x, y, z]);
 try {
-  const { page } = await openShell(browser, host, { width: 1280, height: 860 });
+  const { page } = await openShell(browser, host, { width: 780, height: 700 });
   await page.waitForFunction(() => document.body.dataset.view === '3d', null, { timeout: 30000 });
   await settled(page);
   await page.click('#vB');
