@@ -41,7 +41,7 @@ function historyKey(e) {
 
 function wireUndo() {
   $('vU').addEventListener('click', () => undo());
-  $('vR')?.addEventListener('click', () => redo());
+  $('vY')?.addEventListener('click', () => redo());
   document.addEventListener('keydown', (e) => {
     const action = historyKey(e);
     if (!action) return;
@@ -204,6 +204,10 @@ async function start3d(stage, plan) {
       supportCount: (L) => call('supportCount', { L }),
       isPaused: () => anyDialogOpen(),
       isIdle: () => document.hidden || state.video,
+    });
+    const { wireViewControls } = await import('./view3d/viewControls.js');
+    wireViewControls(view, {
+      stage, canvas: $('gl'), overlayCanvas: $('ov2'), lowPower: view.lite, productName: productLabel,
     });
     stage.classList.remove('plan');
     setScene(view);

@@ -124,7 +124,7 @@ test('first run, the edit cycle and undo', async (t) => {
 
   await t.test('redo brings back what undo took, by key or button, until a new edit', async () => {
     const tph = async () => (await shellState(page)).scheme.tph;
-    const redoEnabled = () => page.evaluate(() => !document.getElementById('vR').disabled);
+    const redoEnabled = () => page.evaluate(() => !document.getElementById('vY').disabled);
     const setTph = async (v) => { await page.fill('#tph', String(v)); await page.press('#tph', 'Tab'); await page.click('#sum'); };
     await setTph(600);
     await setTph(700);
@@ -153,7 +153,7 @@ test('first run, the edit cycle and undo', async (t) => {
     await page.keyboard.press('Control+y');
     assert.equal(await tph(), 600, 'nothing is redone behind a dialog');
     await page.keyboard.press('Escape');
-    await page.click('#vR');
+    await page.click('#vY');
     assert.equal(await tph(), 700, 'the button beside 撤销');
 
     // A new edit after undo clears what could have been redone.

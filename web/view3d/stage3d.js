@@ -9,6 +9,9 @@
 //   onOverlay()     set to redraw the label overlay after each frame
 //   onPausedFrame(dt)  set while something else draws with the kit during a
 //                   pause (the video preview); called instead of a frame
+//   onReframe(plan) set to show the overview after a rebuild asked for it
+//   onBuilt(plan)   set to hear of every rebuild
+//   sizeStage()     set to size the renderer (and what sits over it) to the stage
 //   kit, plan()     the scene kit and the current plan record
 //   clock()         the scene clock in seconds
 //   drawNow()       draws a frame at once with the current view and clock
@@ -65,7 +68,11 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
       kit.opt.vude = lite;
       const plan = kit.build(ev);
       ev.box = plan.box.slice();
-      if (reframe) rec.view = rec.overview(plan.box);
+      if (reframe) {
+        if (rec.onReframe) rec.onReframe(plan);
+        else rec.view = rec.overview(plan.box);
+      }
+      rec.onBuilt?.(plan);
       drawNow();
       return plan;
     },
@@ -95,6 +102,7 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
   };
 
   function resize() {
+    if (rec.sizeStage) { rec.sizeStage(); return; }
     const w = stage.clientWidth, h = stage.clientHeight;
     if (!w || !h) return;
     kit.size(w, h, Math.min(globalThis.devicePixelRatio || 1, lite ? 1 : 2));

@@ -1,0 +1,119 @@
+// The 3D view's camera, grid and label rules, without a browser.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { siteDir } from './core.mjs';
+
+const at = (f) => import(path.join(siteDir, 'view3d', f));
+const {
+  createCamera, planView, stepView, startTransition, advanceTransition, easeOutCubic, orbit, pan, wheelZoom, zoomBy,
+} = await at('cameraState.js');
+const { snapToGrid } = await at('grid.js');
+const { placeLabels, beltLabel, labelText } = await at('labelLayout.js');
+
+const near = (a, b, eps = 1e-9) => Math.abs(a - b) <= eps;
+const EMPTY_BOX = [-20, 20, -15, 15];
+
+test('preset views over a plan extent', () => {
+  const all = planView('all', EMPTY_BOX, 16 / 9);
+  assert.deepEqual(all, { target: { x: 0, y: 3, z: 0 }, az: -25, el: 26, dist: 73 });
+  const top = planView('top', EMPTY_BOX, 16 / 9);
+  assert.deepEqual(top, { target: { x: 0, y: 0, z: 0 }, az: 0, el: 89, dist: 71 });
+  // A long plant on a wide stage: its length decides, and a wider stage than 1.75 gains nothing.
+  const long = [0, 200, -10, 10];
+  assert.ok(near(planView('all', long, 2.4).dist, 200 * 0.98 / 1.75 * 1.72 + 22));
+  assert.ok(near(planView('top', long, 2).dist, 100 * 1.9 + 14));
+  assert.equal(planView('side', EMPTY_BOX, 1), null);
+});
+
+test('the step view looks at the platform, the screen feed or a default height', () => {
+  const Y = {
+    P: [{ x: 0, z: 0 }, { x: 10, z: 5 }, { x: 30, z: -2 }, { x: 50, z: 0 }, null],
+    geo: [
+      { box: [-20, 5, -4, 4], primary: true },
+      { box: [-3, 5, -4, 4], yp: 9 },
+      { box: [-2, 8, -3, 3], yF: 7 },
+      { box: [-100, 0, -5, 5] },
+      { box: [-1, 1, -1, 1] },
+    ],
+  };
+  const cases = [
+    [0, { x: -7.5 * 0.2, y: 4, z: 0 }, 12 + 1.35 * 25],
+    [1, { x: 11, y: 11, z: 5 }, 12 + 1.35 * 8],
+    [2, { x: 33, y: 5, z: -2 }, 12 + 1.35 * 10],
+    [3, { x: 0, y: 4, z: 0 }, 12 + 1.35 * 40], // a huge box counts as 40 m
+  ];
+  for (const [i, target, dist] of cases) {
+    const v = stepView(Y, i);
+    assert.ok(near(v.target.x, target.x) && v.target.y === target.y && v.target.z === target.z, `step ${i} target`);
+    assert.ok(near(v.dist, dist), `step ${i} distance`);
+    assert.deepEqual([v.az, v.el], [-20, 16]);
+  }
+  assert.equal(stepView(Y, 4), null, 'no position, no view');
+});
+
+test('a flight eases out over 0.9 s and ends exactly at its view', () => {
+  assert.equal(easeOutCubic(0.5), 0.875);
+  const cam = createCamera();
+  assert.deepEqual([cam.target, cam.az, cam.el, cam.dist], [{ x: 40, y: 4, z: 0 }, -25, 24, 150]);
+  const to = { target: { x: 0, y: 0, z: 20 }, az: 15, el: 89, dist: 70 };
+  startTransition(cam, to);
+  advanceTransition(cam, 0.45);
+  assert.ok(near(cam.target.x, 40 - 40 * 0.875) && near(cam.dist, 150 - 80 * 0.875) && near(cam.az, -25 + 40 * 0.875));
+  assert.ok(cam.transition);
+  for (let k = 0; k < 10; k++) advanceTransition(cam, 0.1);
+  assert.equal(cam.transition, null);
+  assert.deepEqual([cam.target, cam.az, cam.el, cam.dist], [to.target, 15, 89, 70]);
+});
+
+test('wheel, fingers and dragging keep the camera within its limits', () => {
+  const cam = createCamera();
+  wheelZoom(cam, 200);
+  assert.ok(near(cam.dist, 150 * 1.2712, 0.01));
+  for (let k = 0; k < 50; k++) wheelZoom(cam, 500);
+  assert.equal(cam.dist, 600);
+  for (let k = 0; k < 50; k++) zoomBy(cam, 0.5);
+  assert.equal(cam.dist, 8);
+  orbit(cam, 10, -1000);
+  assert.deepEqual([cam.az, cam.el], [-28, 3]);
+  orbit(cam, 0, 1000);
+  assert.equal(cam.el, 89);
+  // Seen from +z (azimuth 0): dragging right moves the target towards −x, dragging down away from the viewer.
+  const c = createCamera();
+  c.az = 0; c.dist = 100;
+  pan(c, 10, 0);
+  assert.ok(near(c.target.x, 40 - 1.1) && near(c.target.z, 0));
+  pan(c, 0, 10);
+  assert.ok(near(c.target.z, -1.32));
+});
+
+test('dragged things land on the half-metre grid', () => {
+  for (const [v, want] of [[10 + 0.74, 10.5], [10 + 0.76, 11], [10.25, 10.5], [-3.26, -3.5], [0.2, 0]]) {
+    assert.equal(snapToGrid(v), want, String(v));
+  }
+});
+
+test('labels climb past each other, and the crowd above the limit is dropped', () => {
+  const stack = (n) => Array.from({ length: n }, () => ({ px: 300, py: 300, w: 100 }));
+  const off = placeLabels(stack(6), 776, 400).map((l) => l.cy);
+  // Without belt labels a box climbs four times at most, then stays even on another.
+  assert.deepEqual(off, [266, 239, 212, 185, 158, 158]);
+  const on = placeLabels(stack(10), 776, 400, { belts: true }).map((l) => l.cy);
+  assert.deepEqual(on, [266, 239, 212, 185, 158, 131, 104, 77]);
+
+  const one = (px, py) => placeLabels([{ px, py, w: 100 }], 776, 400);
+  assert.equal(one(10, 300)[0].cx, 54);
+  assert.equal(one(770, 300)[0].cx, 776 - 54);
+  for (const [px, py] of [[-41, 300], [817, 300], [300, 39], [300, 401]]) assert.equal(one(px, py).length, 0, `${px}, ${py}`);
+  assert.equal(one(300, 85).length, 0, 'a box whose centre would be above 52 px is dropped');
+  assert.equal(one(300, 86).length, 1);
+  // Boxes side by side do not push each other.
+  assert.deepEqual(placeLabels([{ px: 100, py: 300, w: 100 }, { px: 201, py: 300, w: 100 }], 776, 400).map((l) => l.cy), [266, 266]);
+});
+
+test('a belt label names the belt, its size and its drive', () => {
+  const l = beltLabel({ id: '3#', w: 800, L: 24, kw: 15, kind: 'out' });
+  assert.equal(labelText(l.title, l.sub), '3# B800 × 24 m  15 kW');
+  assert.equal(l.colour, '#8a5b00');
+  assert.equal(beltLabel({ id: '1#', w: 650, L: 5, kw: 4, kind: 'ret' }).colour, '#b1121f');
+});
