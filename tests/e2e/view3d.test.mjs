@@ -128,7 +128,7 @@ test('the 3D plant', async (t) => {
     const r = await page.evaluate(async () => {
       const shell = await import('/shell/state.js');
       const P = shell.state.evaluation.Y.P;
-      const until = Date.now() + 30000;
+      const until = Date.now() + 60000;
       while (!window.__plant(P) || window.__frame() < 2) {
         if (Date.now() > until) throw new Error('no first frame');
         await new Promise((r) => setTimeout(r, 20));
@@ -136,6 +136,18 @@ test('the 3D plant', async (t) => {
       const scene = window.__seenThree.scenes.find((s) => s.fog);
       let sun = null, cam = null;
       scene.traverse((o) => { if (o.isDirectionalLight && o.castShadow) sun = o; });
+      // The camera flies to the overview: wait until it has landed (the same
+      // target over three drawn frames).
+      let last = '', same = 0, seen = window.__frame();
+      while (same < 3) {
+        if (Date.now() > until) throw new Error('the camera never settled');
+        await new Promise((r) => setTimeout(r, 20));
+        if (window.__frame() === seen) continue;
+        seen = window.__frame();
+        const now = sun.target.position.toArray().join();
+        same = now === last ? same + 1 : 0;
+        last = now;
+      }
       cam = window.__seenThree.camera;
       const target = sun.target.position;
       const r = window.__seenThree.renderer;

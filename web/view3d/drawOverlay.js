@@ -57,7 +57,8 @@ function labelItems(plan, ev, belts, selected) {
   const add = (title, sub, colour, x, y, z, obj, id = null) => {
     const text = labelText(title, sub);
     items.push({ text, colour, x, y, z, obj, ox: obj?.position.x ?? 0, oz: obj?.position.z ?? 0,
-      sel: id !== null && id === selected, w: ctx.measureText(text).width + LABEL_PAD_PX, px: 0, py: 0, cx: 0, cy: 0 });
+      sel: id !== null && id === selected, w: ctx.measureText(text).width + LABEL_PAD_PX, px: 0, py: 0, cx: 0, cy: 0,
+      minor: id === null || id === 'room' });
   };
   const S = ev.S ?? {}, Y = ev.Y ?? {}, steps = S.steps ?? [];
   (Y.geo ?? []).forEach((g, i) => {

@@ -44,6 +44,9 @@ export function placeLabels(items, W, H, { belts = false } = {}, out = []) {
     it.cy = it.py - RISE_PX;
     for (let n = 0; n < climbs && overlapsAny(it, out); n++) it.cy -= STEP_PX;
     if (it.cy < TOP_LIMIT_PX) continue;
+    // A machine's label is drawn even where it still overlaps; the lesser ones
+    // (room, piles, belts) give way instead of covering another.
+    if (it.minor && overlapsAny(it, out)) continue;
     out.push(it);
   }
   return out;
