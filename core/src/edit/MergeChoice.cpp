@@ -78,7 +78,8 @@ std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::
 
     const Step* own = stepAt(X.id);
     if (own && own->to.size() == 1 && kindAt(own) != catalog::Kind::feeder) {
-      const Step& Gs = get(s, scheme::headOf(s, *own).id);
+      // `own` is the first step of its id, so its head is the step that id lookups find.
+      const Step& Gs = scheme::headOf(s, *own);
       const std::string& G = Gs.id;
       row.out.on = sameOutlet(S, X) || (G != L && contains(lPartners, G));
       bool lg = feeds(Ls, Gs), gl = feeds(Gs, Ls);
