@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "api/Call.h"
+#include "cards/CardFacts.h"
 #include "plant/EvaluatePlant.h"
 #include "plant/SamplePlant.h"
 #include "scheme/Presets.h"
+#include "scheme/SchemeArg.h"
 
 namespace {
 
@@ -57,6 +59,13 @@ BENCHMARK(stages)->ArgsProduct({{40}, {0, 1, 2, 3}})->Unit(benchmark::kMilliseco
 // The page's road: scheme JSON in, evaluation JSON out.
 std::string argsOf(const scheme::Scheme& s) { return api::Json{{"scheme", scheme::toJson(s)}}.dump(); }
 
+// The input side of that road alone: argument text to the typed scheme.
+void schemeArgument(benchmark::State& state) {
+  const std::string args = argsOf(plant::samplePlant(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(scheme::schemeArg(api::Json::parse(args)));
+}
+BENCHMARK(schemeArgument)->Arg(40)->Unit(benchmark::kMillisecond);
+
 void entryPoint(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string args = argsOf(n < 10 ? scheme::buildPreset(n) : plant::samplePlant(n));
@@ -69,5 +78,16 @@ void entryPoint(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(entryPoint)->Arg(1)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The cards' facts, asked again on every edit of a step.
+void cardFactsOf(benchmark::State& state) {
+  const vude::scheme::Scheme s = vude::plant::samplePlant(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(vude::cards::cardFacts(s, std::nullopt));
+}
+BENCHMARK(cardFactsOf)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

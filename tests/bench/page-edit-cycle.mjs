@@ -1,7 +1,8 @@
 // What a user waits for after an edit, in headless Chromium against the real
 // host: from the input event (a real change or click on the control) to the
 // end of the style and layout the browser owes for the next frame.
-//   node tests/bench/page-edit-cycle.mjs [runs]
+//   node tests/bench/page-edit-cycle.mjs [runs] [plants] [--no-start-up]
+// plants: a comma list of the plant indexes to time (default all: 0,1,2).
 // Prints, per plant (the second ready-made scheme and the generated plants of
 // 40 and 80 steps) and kind of edit: the script time, the time with style and
 // layout (median and 90th percentile) and the DOM mutations inside and
@@ -19,6 +20,10 @@ const PLANTS = [
   { label: '40 步', scheme: () => coreCall('samplePlant', { steps: 40 }) },
   { label: '80 步', scheme: () => coreCall('samplePlant', { steps: 80 }) },
 ];
+
+const only = process.argv[3] && !process.argv[3].startsWith('--')
+  ? new Set(process.argv[3].split(',').map(Number)) : null;
+const withStartUp = !process.argv.includes('--no-start-up');
 
 const KINDS = ['feed rate', 'setting', 'unit count', 'chamber', 'model', 'outlet', 'add step', 'remove step', 'undo'];
 
@@ -164,7 +169,8 @@ const host = await startHost({ home });
 const browser = await launchBrowser();
 try {
   const { page } = await openShell(browser, host);
-  for (const plant of PLANTS) {
+  for (const [i, plant] of PLANTS.entries()) {
+    if (only && !only.has(i)) continue;
     const r = await page.evaluate(editTable, { scheme: plant.scheme(), runs, kinds: KINDS });
     console.log(`\n${plant.label} (${r.steps} 步), ${runs} runs: script / with style and layout, median (p90), DOM mutations in cards / elsewhere`);
     for (const kind of KINDS) {
@@ -174,8 +180,8 @@ try {
         + `   ${x.inCards.toFixed(0).padStart(4)} / ${x.outside.toFixed(0).padStart(3)}${x.failed ? `   ${x.failed} WRONG` : ''}`);
     }
   }
-  console.log('\nstart-up with a stored draft (navigation to the cards laid out):');
-  for (const n of [40, 300]) console.log(`  ${String(n).padStart(4)} 步 ${(await startUp(browser, n)).toFixed(0).padStart(6)} ms`);
+  if (withStartUp) console.log('\nstart-up with a stored draft (navigation to the cards laid out):');
+  if (withStartUp) for (const n of [40, 300]) console.log(`  ${String(n).padStart(4)} 步 ${(await startUp(browser, n)).toFixed(0).padStart(6)} ms`);
 } finally {
   await browser.close();
   await host.stop();

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "catalog/Catalog.h"
 #include "edit/PlantView.h"
 #include "scheme/Scheme.h"
 
@@ -37,6 +39,18 @@ struct MergeRow {
 // Rows for the step's multi-merge table; none for a step with several
 // outlets, a feeder, or the feeder of a primary pair.
 std::vector<MergeRow> mergeCandidates(const scheme::Scheme& s, const PlantView& y, std::string_view id);
+
+// What the rows of every step read about the other steps: built once when
+// the tables of all steps are asked together (the cards ask for each step's).
+struct CandidateIndex {
+  std::unordered_map<std::string_view, std::size_t> firstOf;  // id -> first step carrying it
+  std::vector<std::optional<catalog::Kind>> kinds;            // by step index
+  std::vector<char> feedBin;                                  // may stand under a shared feed bin
+};
+CandidateIndex candidateIndex(const scheme::Scheme& s, const PlantView& y);
+// `ix` is candidateIndex(s, y) of these very records.
+std::vector<MergeRow> mergeCandidates(const scheme::Scheme& s, const PlantView& y, std::string_view id,
+                                      const CandidateIndex& ix);
 
 // What a merge choice touches.
 enum class MergeKind { Feed, Outlet };

@@ -4,6 +4,7 @@
 
 #include "catalog/Catalog.h"
 #include "catalog/StepRating.h"
+#include "edit/MergeChoice.h"
 #include "edit/PlantView.h"
 #include "scheme/StepTitle.h"
 
@@ -40,6 +41,7 @@ std::vector<CardFacts> cardFacts(const scheme::Scheme& s,
   }
   if (positions) edit::overridePositions(view, s, *positions);
 
+  const edit::CandidateIndex index = edit::candidateIndex(s, view);
   std::vector<CardFacts> out(s.steps.size());
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     const scheme::Step& st = s.steps[k];
@@ -50,7 +52,7 @@ std::vector<CardFacts> cardFacts(const scheme::Scheme& s,
       catalog::StepSetting setting{st.css, st.ch.value_or(0), st.po.value_or(0)};
       f.range = guarded([&] { return catalog::settingRange(*rec, setting); }).value_or(std::nullopt);
     }
-    f.cands = guarded([&] { return edit::mergeCandidates(s, view, st.id); });
+    f.cands = guarded([&] { return edit::mergeCandidates(s, view, st.id, index); });
     if (y) f.nbrs = guarded([&] { return layout::neighboursOf(grouped, *y, i); }).value_or(std::nullopt);
     f.partners = guarded([&] { return edit::beltPartners(s, st.id); });
     for (std::size_t j = 0; j < st.to.size(); ++j)

@@ -35,7 +35,30 @@ bool groupNeighboursById(Scheme& s, const PlantView& y, const std::string& a, co
 
 }  // namespace
 
+CandidateIndex candidateIndex(const Scheme& s, const PlantView& y) {
+  // Every candidate asks for steps by id and for their kinds: look each up
+  // once per plant. An id names the first step that carries it, as
+  // `scheme::indexOf` finds it, and outlet markers name none.
+  const std::size_t n = s.steps.size();
+  CandidateIndex ix;
+  ix.firstOf.reserve(n);
+  ix.kinds.resize(n);
+  ix.feedBin.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    ix.firstOf.emplace(s.steps[i].id, i);
+    ix.kinds[i] = kindOf(s.steps[i]);
+    ix.feedBin[i] = canShareFeedBin(y, s.steps[i]);
+  }
+  return ix;
+}
+
 std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::string_view id) {
+  if (!isSingleOutlet(s, id)) return {};
+  return mergeCandidates(s, y, id, candidateIndex(s, y));
+}
+
+std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::string_view id,
+                                      const CandidateIndex& ix) {
   std::vector<MergeRow> rows;
   if (!isSingleOutlet(s, id)) return rows;
   const int si = scheme::indexOf(s, id);
@@ -47,17 +70,9 @@ std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::
   const std::vector<std::string> lPartners = beltPartners(s, L);
   const bool sFeedBin = canShareFeedBin(y, S);
 
-  // Every candidate asks for steps by id and for their kinds: look each up
-  // once per table. An id names the first step that carries it, as
-  // `scheme::indexOf` finds it, and outlet markers name none.
   const std::size_t n = s.steps.size();
-  std::unordered_map<std::string_view, std::size_t> firstOf;
-  firstOf.reserve(n);
-  std::vector<std::optional<catalog::Kind>> kinds(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    firstOf.emplace(s.steps[i].id, i);
-    kinds[i] = kindOf(s.steps[i]);
-  }
+  const auto& firstOf = ix.firstOf;
+  const auto& kinds = ix.kinds;
   const auto stepAt = [&](std::string_view t) -> const Step* {
     if (t.empty() || t == scheme::kProduct || t == scheme::kJoinNext || t.substr(0, 2) == scheme::kPileKeyPrefix)
       return nullptr;
@@ -74,11 +89,12 @@ std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::
     row.x = X.id;
     row.k = static_cast<int>(xi);
     row.after = row.k > si;
-    if (sFeedBin && canShareFeedBin(y, X)) row.feed = {sameGroup(S, X), true};
+    if (sFeedBin && ix.feedBin[xi]) row.feed = {sameGroup(S, X), true};
 
     const Step* own = stepAt(X.id);
     if (own && own->to.size() == 1 && kindAt(own) != catalog::Kind::feeder) {
-      const Step& Gs = get(s, scheme::headOf(s, *own).id);
+      // `own` is the first step of its id, so its head is the step that id lookups find.
+      const Step& Gs = scheme::headOf(s, *own);
       const std::string& G = Gs.id;
       row.out.on = sameOutlet(S, X) || (G != L && contains(lPartners, G));
       bool lg = feeds(Ls, Gs), gl = feeds(Gs, Ls);
