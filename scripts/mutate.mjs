@@ -2,7 +2,7 @@
 // Puts each fault of mutations.mjs into a scratch copy of this tree, one at a
 // time, rebuilds, runs the test that must catch it and prints a table:
 //
-//   node scripts/mutate.mjs [--keep] [name filter]
+//   node scripts/mutate.mjs [--keep] ['word|word…']   (only the faults whose name holds a word)
 //
 // The scratch copy (the working tree as it is, uncommitted changes included)
 // lives in $TMPDIR/vude-mutate and is built once; each fault costs one
@@ -19,13 +19,18 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const scratch = path.join(os.tmpdir(), 'vude-mutate');
 const args = process.argv.slice(2);
 const keep = args.includes('--keep');
-const filter = args.find((a) => !a.startsWith('--')) ?? '';
+// Names to run: those containing any of the '|'-separated words.
+const filters = (args.find((a) => !a.startsWith('--')) ?? '').split('|');
+const chosen = (m) => filters.some((f) => m.name.includes(f));
 const jobs = String(process.env.JOBS || os.cpus().length);
 
+// A test that has not ended after `timeout` counts as failed (a fault may make
+// a program wait for ever).
 function sh(cmd, cmdArgs, opts = {}) {
-  const r = spawnSync(cmd, cmdArgs, { encoding: 'utf8', maxBuffer: 1 << 28, ...opts });
+  const r = spawnSync(cmd, cmdArgs, { encoding: 'utf8', maxBuffer: 1 << 28, killSignal: 'SIGKILL', ...opts });
   return { ok: r.status === 0, out: (r.stdout || '') + (r.stderr || '') };
 }
+const TEST_TIMEOUT_MS = 10 * 60 * 1000;
 
 function copyTree() {
   fs.mkdirSync(scratch, { recursive: true });
@@ -53,8 +58,9 @@ function build() {
 
 function runTest({ layer, name }) {
   const env = { ...process.env, BUILD: 'build' };
-  if (layer === 'core') return sh(path.join(scratch, 'build/core/core_tests'), [`--gtest_filter=${name}`], { cwd: scratch, env });
-  return sh('node', ['--test', path.join('tests', layer, name)], { cwd: scratch, env });
+  const limits = { cwd: scratch, env, timeout: TEST_TIMEOUT_MS };
+  if (layer === 'core') return sh(path.join(scratch, 'build/core/core_tests'), [`--gtest_filter=${name}`], limits);
+  return sh('node', ['--test', path.join('tests', layer, name)], limits);
 }
 
 function apply(edits) {
@@ -86,7 +92,7 @@ if (!base.ok) {
   process.exit(2);
 }
 const rows = [];
-for (const m of MUTATIONS.filter((x) => x.name.includes(filter))) {
+for (const m of MUTATIONS.filter(chosen)) {
   const shown = `${m.test.layer} ${m.test.name}`;
   let verdict;
   let originals;
@@ -108,7 +114,7 @@ for (const m of MUTATIONS.filter((x) => x.name.includes(filter))) {
   process.stdout.write(`${verdict.padEnd(12)} ${m.name}\n`);
 }
 build();
-for (const m of MUTATIONS.filter((x) => x.name.includes(filter))) {
+for (const m of MUTATIONS.filter(chosen)) {
   if (!runTest(m.test).ok) rows.push([m.name, `${m.test.layer} ${m.test.name}`, 'FAILS WITHOUT THE FAULT']);
 }
 

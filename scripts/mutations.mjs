@@ -70,15 +70,15 @@ export const MUTATIONS = [
   },
   {
     name: '--uninstall waits for the single-instance lock',
-    edits: [
-      { file: 'host/main.cpp', find: '  if (hasArg(args, "--uninstall")) {\n    uninstall(folders);\n    return 0;\n  }\n', replace: '' },
-      {
-        file: 'host/main.cpp',
-        find: '  if (!takeSingleInstance(folders.dataDir, instance)) return 0;\n',
-        replace: '  if (!takeSingleInstance(folders.dataDir, instance)) return 0;\n'
-          + '  if (hasArg(args, "--uninstall")) {\n    uninstall(folders);\n    return 0;\n  }\n',
-      },
-    ],
+    // The lock taken before the uninstall switch is looked at (the install
+    // step stays after it, so nothing installs itself meanwhile).
+    edits: [{
+      file: 'host/main.cpp',
+      find: '  if (hasArg(args, "--uninstall")) {\n    uninstall(folders);\n    return 0;\n  }\n',
+      replace: '  {\n    std::unique_ptr<platform::InstanceLock> early;\n'
+        + '    if (!takeSingleInstance(folders.dataDir, early)) return 0;\n'
+        + '    if (hasArg(args, "--uninstall")) {\n      uninstall(folders);\n      return 0;\n    }\n  }\n',
+    }],
     test: { layer: 'e2e', name: 'host-start.test.mjs' },
   },
   {
