@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/Platform.h"
+#include "platform/BrowserWindow.h"
 #include "platform/win32/Shared.h"
 
 namespace fs = std::filesystem;
@@ -210,25 +211,6 @@ HANDLE makeJob() {
   return job;
 }
 
-std::vector<std::string> browserArguments(const WindowOptions& o) {
-  std::vector<std::string> args = {
-      "--app=" + o.url,
-      "--user-data-dir=" + o.userDataDir.string(),
-      "--window-size=" + std::to_string(o.width) + "," + std::to_string(o.height),
-      "--no-first-run",
-      "--no-default-browser-check",
-      "--disable-default-apps",
-      "--disable-features=Translate",
-  };
-  if (o.centred) {
-    ScreenSize s = primaryScreen();
-    if (s.width > 0 && s.height > 0)
-      args.push_back("--window-position=" + std::to_string(centredStart(s.width, o.width)) + "," +
-                     std::to_string(centredStart(s.height, o.height)));
-  }
-  return args;
-}
-
 }  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowOptions& o) {
@@ -236,6 +218,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o) {
   if (browser.empty()) return nullptr;
   std::error_code ec;
   fs::create_directories(o.userDataDir, ec);
+  keepTranslationOff(o.userDataDir);
 
   auto impl = std::make_unique<Impl>();
   impl->options = o;
@@ -248,7 +231,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o) {
   impl->messageWindow = makeMessageWindow(impl.get());
   if (!impl->messageWindow) return nullptr;
 
-  std::wstring cmd = commandLine(browser.wstring(), browserArguments(o));
+  std::wstring cmd = commandLine(browser.wstring(), appWindowArguments(o));
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
