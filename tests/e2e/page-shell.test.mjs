@@ -21,7 +21,7 @@ test('first run, the edit cycle and undo', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openShell(browser, host, { webgl: true });
+  const { page, errors } = await openShell(browser, host);
 
   await t.test('a first run shows the first ready-made scheme with undo disabled', async () => {
     const s = await shellState(page);

@@ -65,7 +65,7 @@ test('a flow built from the library chains itself, and every card control shows'
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host, { webgl: true });
+  const { page, errors } = await openPage(browser, host);
   await ready(page);
 
   // Start from nothing.
@@ -193,7 +193,7 @@ test('a merge tick that makes material circulate is taken back', async (t) => {
   const host = await startHost({ home });
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host, { webgl: true });
+  const { page, errors } = await openPage(browser, host);
   await ready(page);
   assert.deepEqual((await cards(page)).map((c) => c.id), draft.steps.map((s) => s.id));
 
@@ -231,7 +231,7 @@ test('the merge question fits the pair, and its answers change the flow', async 
   const host = await startHost({ home });
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host, { webgl: true });
+  const { page, errors } = await openPage(browser, host);
   await ready(page);
 
   // A click on a card's text selects it in place; a click into one of its fields does not.
@@ -298,7 +298,7 @@ test('keyboard focus stays on the card control it was on', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host, { webgl: true });
+  const { page, errors } = await openPage(browser, host);
   await ready(page);
   const focused = () => page.evaluate(() => {
     const a = document.activeElement;
@@ -345,7 +345,7 @@ test('a jaw whose whole feed falls through the grizzly says so instead of asking
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
-  const { page } = await openPage(browser, host, { webgl: true });
+  const { page } = await openPage(browser, host);
   await ready(page);
   await page.evaluate(async ([feeder, jaw]) => {
     const { loadScheme } = await import('/shell/state.js');

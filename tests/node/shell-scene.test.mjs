@@ -39,7 +39,7 @@ test('the reframe flag waits for the first scene that frames the camera', () => 
   } finally { mock.timers.reset(); }
 });
 
-test('a fixed hint stays through edits, notices and empty schemes', () => {
+test('a fixed hint stays through edits and empty schemes, and comes back after a notice', () => {
   mock.timers.enable({ apis: ['setTimeout'] });
   try {
     const plan = sceneLike({ idleHint: 'plan', fixedHint: '三维打不开' });
@@ -48,6 +48,8 @@ test('a fixed hint stays through edits, notices and empty schemes', () => {
     mock.timers.tick(1);
     assert.equal(hint.textContent, '三维打不开');
     shell.notify('已撤销上一步');
+    shell.refreshHint();  // as the edit cycle's render does
+    assert.equal(hint.textContent, '已撤销上一步', 'what an action did is told');
     mock.timers.tick(9001);
     assert.equal(hint.textContent, '三维打不开');
     shell.loadScheme(core.call('newScheme', {}));

@@ -206,8 +206,10 @@ export function setStandingHint(text) {
 }
 
 export function refreshHint() {
-  // Saves that fail matter more than the missing 3D view.
+  // Saves that fail matter more than the missing 3D view; an action's notice
+  // shows over that message for its nine seconds, then the message is back.
   if (standing) setHint(standing);
+  else if (scene?.fixedHint && notice) setHint(notice);
   else if (scene?.fixedHint) setHint(scene.fixedHint);
   else if (!state.scheme?.steps?.length) setHint(HINT_EMPTY);
   else if (notice) setHint(notice);
