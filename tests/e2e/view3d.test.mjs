@@ -128,7 +128,7 @@ test('the 3D plant', async (t) => {
     const r = await page.evaluate(async () => {
       const shell = await import('/shell/state.js');
       const P = shell.state.evaluation.Y.P;
-      const until = Date.now() + 60000;
+      const until = Date.now() + 240000;  // a software renderer on two cores flies slowly
       while (!window.__plant(P) || window.__frame() < 2) {
         if (Date.now() > until) throw new Error('no first frame');
         await new Promise((r) => setTimeout(r, 20));
