@@ -2,6 +2,7 @@
 // role, stockpiles, the raw-material spot and the control room. It is what the
 // stage shows while there is no 3D view.
 import { placeLabels } from './labelPlacement.js';
+import { roundRect } from '../shell/roundRect.js';
 
 export const ROOM_SIZE_M = [13, 10];   // control-room footprint, unturned [x, z]
 export const BELT_COLOURS = { main: '#3f6fb5', ret: '#e07b1a', out: '#2f9e57' };
@@ -315,15 +316,6 @@ function tag(ctx, t, x, y, colour) {
   ctx.fillText(t, x, y + .5);
 }
 
-function roundRect(ctx, x, y, w, h, r) {
-  ctx.beginPath();
-  ctx.moveTo(x + r, y);
-  ctx.arcTo(x + w, y, x + w, y + h, r);
-  ctx.arcTo(x + w, y + h, x, y + h, r);
-  ctx.arcTo(x, y + h, x, y, r);
-  ctx.arcTo(x, y, x + w, y, r);
-  ctx.closePath();
-}
 
 // A 10 m grid (or coarser when the plant is large) under the drawing.
 function drawGrid(ctx, w, h, X, Z, scale, ext, colour) {

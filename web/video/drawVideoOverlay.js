@@ -2,6 +2,7 @@
 // callouts, closing cards, subtitles and the white flashes between parts.
 // Drawn in a logical frame of 1920 × 1080 (1080 × 1920 portrait), scaled to
 // the canvas.
+import { roundRect } from '../shell/roundRect.js';
 
 export const FONT = '"PingFang SC","Microsoft YaHei","Noto Sans CJK SC","Noto Sans SC",sans-serif';
 const RED = '#d7141a', NAVY = '#12314c';
@@ -23,16 +24,6 @@ function noShadow(ctx) {
   ctx.shadowBlur = 0;
   ctx.shadowOffsetY = 0;
   ctx.shadowColor = 'transparent';
-}
-
-function roundRect(ctx, x, y, w, h, r) {
-  ctx.beginPath();
-  ctx.moveTo(x + r, y);
-  ctx.arcTo(x + w, y, x + w, y + h, r);
-  ctx.arcTo(x + w, y + h, x, y + h, r);
-  ctx.arcTo(x, y + h, x, y, r);
-  ctx.arcTo(x, y, x + w, y, r);
-  ctx.closePath();
 }
 
 // Largest size from `max` down to `min` at which the text fits `width`.
