@@ -78,7 +78,11 @@ async function editTable({ scheme, runs, kinds }) {
       check: (k) => shell.state.evaluation.S.steps.find((s) => s.id === crusher.id).m === (k % 2 ? K.m0 : K.m1),
     },
     outlet: screen && {
-      act: (k) => change(field(screen, 'select[data-f="to"][data-j="2"]'), k % 2 ? 'P' : K.to1),
+      act: (k) => {
+        const to = field(screen, 'select[data-f="to"][data-j="2"]');
+        to.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true })); // the user opens it
+        change(to, k % 2 ? 'P' : K.to1);
+      },
       check: (k) => shell.state.evaluation.S.steps.find((s) => s.id === screen.id).to[2] === (k % 2 ? 'P' : K.to1),
     },
     'add step': addModel && {

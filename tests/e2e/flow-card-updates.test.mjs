@@ -32,7 +32,12 @@ test('a step edit on a 40-step plant touches only the cards it changes', async (
         const m = cardOf(cone.id).querySelector('select[data-f="m"]');
         change(m, [...m.options].find((o) => o.value !== m.value).value);
       }, null],
-      ['outlet', () => change(cardOf(screen.id).querySelector('select[data-f="to"][data-j="2"]'), scheme.steps.at(-1).id), null],
+      ['outlet', () => {
+        // Pressed, as with the mouse: the selector lists every target, then one is chosen.
+        const to = cardOf(screen.id).querySelector('select[data-f="to"][data-j="2"]');
+        to.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
+        change(to, scheme.steps.at(-1).id);
+      }, null],
     ];
     const out = [];
     const observer = new MutationObserver(() => {});

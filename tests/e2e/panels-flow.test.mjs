@@ -49,7 +49,10 @@ async function enter(page, selector, value) {
   await page.waitForFunction((f) => !f.isConnected || f.value === f.getAttribute('value'), field);
 }
 
+// As from the keyboard: the selector gets the focus (an outlet selector then
+// lists every target), then the choice.
 async function choose(page, selector, value) {
+  await page.focus(selector);
   await page.selectOption(selector, value);
 }
 

@@ -1,7 +1,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { cardsHtml } from '../../web/flow/cardMarkup.js';
+import { cardsHtml, outletOptionsHtml, renderContext } from '../../web/flow/cardMarkup.js';
 import {
   apertureValue, barPercent, clampSetting, isSingleUnitKind, loadClass, loadStatus, maxUnits, outletLabel,
   splitValue, storageMinutes,
@@ -93,11 +93,27 @@ test('card contents follow the step and its load', () => {
   assert.doesNotMatch(bin, /装满能存/);
 
   // Screen rows: labels, and no joining option on the undersize outlet.
+  // A selector carries its current choice; the whole list is written when it is opened.
   const selects = [...screen.matchAll(/<select data-f="to" data-j="(\d)" aria-label="([^"]+)">(.*?)<\/select>/g)];
   assert.deepEqual(selects.map((m) => m[2]), ['10 mm 以上 去哪', '5–10 mm 去哪', '3–5 mm 去哪', '3 mm 以下 去哪']);
-  assert.deepEqual(selects.map((m) => m[3].includes('value="+"')), [true, true, true, false]);
-  assert.match(selects[0][3], /<option value="c" selected>第 3 步 QMV-560/);
-  assert.doesNotMatch(selects[0][3], /第 1 步/); // a feeder at the head is never a target
+  assert.deepEqual(selects.map((m) => m[3]), ['<option value="c" selected>第 3 步 QMV-560</option>',
+    ...Array(3).fill('<option value="P" selected>出成品，到料堆</option>')]);
+  const full = [0, 1, 2, 3].map((j) => outletOptionsHtml(renderContext(fixture()), 3, j));
+  assert.deepEqual(full.map((h) => h.includes('value="+"')), [true, true, true, false]);
+  assert.match(full[0], /<option value="c" selected>第 3 步 QMV-560/);
+  assert.doesNotMatch(full[0], /第 1 步/); // a feeder at the head is never a target
+  assert.doesNotMatch(full[0], /第 4 步/); // nor the screen itself
+  // The choice shown closed is the one the list selects, for every kind of target.
+  const gone = fixture();
+  gone.scheme.steps[1].to = ['x'];          // a step that is no more
+  gone.scheme.steps[2].to = ['a'];          // the feeder at the head
+  gone.scheme.steps[4].to = ['e'];          // itself
+  gone.scheme.steps[3].to[3] = '+';         // the bottom deck has none below it
+  const shownClosed = (id, j) => card(cardsHtml(gone), id).match(new RegExp(`data-f="to" data-j="${j}"[^>]*>(<option[^<]*</option>)</select>`))[1];
+  const selectedInList = (i, j) => outletOptionsHtml(renderContext(gone), i, j).match(/<option[^>]* selected>[^<]*<\/option>/)[0];
+  for (const [id, i, j] of [['b', 1, 0], ['c', 2, 0], ['e', 4, 0], ['d', 3, 3], ['d', 3, 0]])
+    assert.equal(shownClosed(id, j), selectedInList(i, j), `${id} ${j}`);
+  assert.match(shownClosed('b', 0), /（这一步已经没有了）/);
   // Deck outlets whose target differs from the top deck's may send part of it that way.
   assert.deepEqual([...screen.matchAll(/data-f="split" data-j="(\d)"/g)].map((m) => m[1]), ['1', '2']);
 

@@ -16,6 +16,10 @@ export function cardsHtml(ctx) {
 
 export const emptyHtml = (esc) => `<p class="empty">${esc(EMPTY_FLOW)}</p>`;
 
+const OUTLET_PILE = '出成品，到料堆';
+const OUTLET_NEXT_DECK = '和下面一层合在一起';
+const OUTLET_GONE = '（这一步已经没有了）';
+
 const attr = (name, on) => (on ? ` ${name}` : '');
 
 function options(esc, list, value) {
@@ -92,7 +96,9 @@ function cardHtml(c, i) {
 // of the model option lists.
 export function renderContext(ctx) {
   const steps = ctx.scheme?.steps ?? [];
-  return { ...ctx, steps, idx: new Map(steps.map((s, i) => [s.id, i])), optionCache: new Map() };
+  const firstIdx = new Map();
+  steps.forEach((s, i) => { if (!firstIdx.has(s.id)) firstIdx.set(s.id, i); });
+  return { ...ctx, steps, idx: new Map(steps.map((s, i) => [s.id, i])), firstIdx, optionCache: new Map() };
 }
 
 function configHtml(c, S, rec, facts) {
@@ -120,22 +126,54 @@ function configHtml(c, S, rec, facts) {
   return h;
 }
 
-function outletHtml(c, i, S, rec, facts, j) {
-  const { esc } = c;
-  const label = outletLabel(rec.kind, S.mesh, j);
-  const screen = isScreenKind(rec.kind);
-  const lastOut = S.to.length - 1;
+// Where outlet j of step i may go, as [value, text] in list order: a product
+// pile, the next deck down (screens), every other step but a feeder at the
+// head, and the current target when none of these is it any more.
+export function outletChoices(c, i, j) {
+  const S = c.steps[i];
+  const rec = c.lookup(S.m) ?? { kind: '' };
   const target = S.to[j];
-  const list = [['P', '出成品，到料堆']];
-  if (screen && j < lastOut) list.push(['+', '和下面一层合在一起']);
+  const list = [['P', OUTLET_PILE]];
+  if (isScreenKind(rec.kind) && j < S.to.length - 1) list.push(['+', OUTLET_NEXT_DECK]);
   c.steps.forEach((X, k) => {
     if (k === i) return;
     if (k === 0 && c.lookup(X.m)?.kind === 'feeder') return;
     list.push([X.id, stepRef(k, X.m)]);
   });
-  if (!list.some(([v]) => v === target)) list.push([target, '（这一步已经没有了）']);
+  if (!list.some(([v]) => v === target)) list.push([target, OUTLET_GONE]);
+  return list;
+}
+
+// The whole option list of an outlet selector, for the moment it is opened.
+export function outletOptionsHtml(c, i, j) {
+  return options(c.esc, outletChoices(c, i, j), c.steps[i].to[j]);
+}
+
+// The text outletChoices gives the current target, without building the list.
+function outletTargetText(c, i, rec, j) {
+  const S = c.steps[i];
+  const target = S.to[j];
+  if (target === 'P') return OUTLET_PILE;
+  if (target === '+') return isScreenKind(rec.kind) && j < S.to.length - 1 ? OUTLET_NEXT_DECK : OUTLET_GONE;
+  const offered = (k) => k !== i && !(k === 0 && c.lookup(c.steps[0].m)?.kind === 'feeder');
+  // A stored scheme may repeat an id: the list then shows the first it offers.
+  const k = c.firstIdx.get(target);
+  if (k === undefined) return OUTLET_GONE;
+  if (offered(k)) return stepRef(k, c.steps[k].m);
+  const n = c.steps.findIndex((X, m) => X.id === target && offered(m));
+  return n >= 0 ? stepRef(n, c.steps[n].m) : OUTLET_GONE;
+}
+
+// An outlet selector holds only its current choice until the user opens it
+// (the panel fills it then): with every step in every selector a long plant
+// would carry steps² options, all parsed and laid out on each render.
+function outletHtml(c, i, S, rec, facts, j) {
+  const { esc } = c;
+  const label = outletLabel(rec.kind, S.mesh, j);
+  const target = S.to[j];
   let h = `<label class="row out"><span class="lb">${esc(label)}</span>`
-    + `<select data-f="to" data-j="${j}" aria-label="${esc(label)} 去哪">${options(esc, list, target)}</select></label>`;
+    + `<select data-f="to" data-j="${j}" aria-label="${esc(label)} 去哪">`
+    + `<option value="${esc(target)}" selected>${esc(outletTargetText(c, i, rec, j))}</option></select></label>`;
 
   const ti = c.idx.get(target);
   const T = ti === undefined ? null : c.steps[ti];
@@ -163,7 +201,7 @@ function outletHtml(c, i, S, rec, facts, j) {
   }
 
   // Part of a deck's output sent the way of the top deck.
-  if (screen && j > 0 && j < lastOut && S.to[0] !== 'P' && S.to[0] !== '+' && target !== S.to[0])
+  if (isScreenKind(rec.kind) && j > 0 && j < S.to.length - 1 && S.to[0] !== 'P' && S.to[0] !== '+' && target !== S.to[0])
     h += `<label class="sub split">其中 <input type="number" data-f="split" data-j="${j}" min="0" max="100" step="5" value="${esc(S.split?.[j] ?? 0)}"> % 改走最上层的去向</label>`;
   return h;
 }

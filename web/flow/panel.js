@@ -6,7 +6,7 @@ import {
 } from '../shell/state.js';
 import { lookup, modelsOfKind } from '../catalog/catalogCache.js';
 import { thumbUrl } from '../catalog/kinds.js';
-import { SECTIONS, cardParts, emptyHtml, renderContext } from './cardMarkup.js';
+import { SECTIONS, cardParts, emptyHtml, outletOptionsHtml, renderContext } from './cardMarkup.js';
 import { cardFacts } from './cardFacts.js';
 import {
   apertureValue, clampSetting, isSingleUnitKind, maxUnits, splitValue, unitRef,
@@ -50,10 +50,36 @@ export function renderCards() {
   rendering = true;
   try {
     if (c.steps.length) place(el, c); else el.innerHTML = emptyHtml(escapeHtml);
+    // A selector the user is in keeps its whole list (the render may have changed it).
+    const f = document.activeElement;
+    if (f instanceof HTMLSelectElement && el.contains(f)) fillOutletList(f, c);
   } finally {
     rendering = false;
     touched.clear();
   }
+}
+
+// Writes the whole option list into an outlet selector (they carry only their
+// current choice, see cardMarkup.js), each time the user goes to open one.
+function fillOutletList(sel, c = null) {
+  if (!(sel instanceof HTMLSelectElement) || sel.dataset.f !== 'to') return;
+  const card = sel.closest('.card');
+  const el = list();
+  const i = card && el ? [...el.children].indexOf(card) : -1;
+  const S = state.scheme?.steps?.[i];
+  const j = Number(sel.dataset.j);
+  if (!S || S.id !== card.dataset.id || !(j < (S.to?.length ?? 0))) return;
+  const ctx = c ?? renderContext({ scheme: state.scheme, Y: state.evaluation?.Y, facts, lookup, modelsOfKind, esc, fmt: formatInt });
+  const html = outletOptionsHtml(ctx, i, j);
+  // Unchanged since the last fill and not cut back by a render since: leave it.
+  if (sel.filledWith === html && sel.options.length > 1) return;
+  sel.innerHTML = html;
+  sel.filledWith = html;
+  sel.value = S.to[j];
+}
+
+function onOpenControl(e) {
+  if (e.target instanceof HTMLSelectElement) fillOutletList(e.target);
 }
 
 function place(el, c) {
@@ -327,6 +353,8 @@ export function wire() {
     el.addEventListener('change', onChange);
     el.addEventListener('click', onClick);
     el.addEventListener('toggle', onToggle, true);
+    el.addEventListener('pointerdown', onOpenControl);
+    el.addEventListener('focusin', onOpenControl);
   }
   if (!document.getElementById('flowCss')) {
     const link = Object.assign(document.createElement('link'), { id: 'flowCss', rel: 'stylesheet', href: './flow/flow.css' });
