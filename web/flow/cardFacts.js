@@ -50,12 +50,14 @@ const withoutSetting = (s) => {
   return rest;
 };
 
-function askAll(scheme, P) {
+// `open`: the step ids whose merge table is open; the others' tables come as
+// their ticked rows and a row count (`nc`), a long plant's answer a tenth.
+function askAll(scheme, P, open) {
   const steps = Array.isArray(scheme.steps) ? scheme.steps.map(withoutSetting) : scheme.steps;
-  const key = JSON.stringify([steps, P]);
+  const key = JSON.stringify([steps, P, open]);
   if (key === last.key) return last.all;
   try {
-    last = { key, all: call('cardFacts', P ? { scheme, P } : { scheme }) };
+    last = { key, all: call('cardFacts', P ? { scheme, P, open } : { scheme, open }) };
     return last.all;
   } catch (e) {
     if (!reported.has('cardFacts')) { reported.add('cardFacts'); console.error('cardFacts', e); }
@@ -65,7 +67,7 @@ function askAll(scheme, P) {
 
 // P, geo: the plant's positions and station geometry in step order (the
 // evaluation's), so that the neighbour check needs no second layout.
-export function cardFacts(scheme, lookup, { prim = false, P = null, geo = null } = {}) {
+export function cardFacts(scheme, lookup, { prim = false, P = null, geo = null, open = [] } = {}) {
   const steps = scheme?.steps ?? [];
   const ids = new Set(steps.map((s) => s.id));
   const heads = new Set(steps.filter((s) => s.par).map((s) => s.par));
@@ -73,16 +75,19 @@ export function cardFacts(scheme, lookup, { prim = false, P = null, geo = null }
   // needs at least one other machine's outlet into the same target.
   const inflow = new Map();
   for (const s of steps) for (const t of s.to ?? []) inflow.set(t, (inflow.get(t) ?? 0) + 1);
-  const all = askAll(scheme, P);
+  const all = askAll(scheme, P, [...open]);
   return steps.map((S, i) => {
     const rec = lookup(S.m);
     const kind = rec?.kind;
     const outlets = S.to?.length ?? 0;
     const single = outlets === 1 && kind !== 'feeder';
     const got = all[i] ?? {};
-    const facts = { title: S.title ?? got.title ?? '', range: null, cands: [], nbrs: [], same: [], partners: [], grouped: false };
+    const facts = { title: S.title ?? got.title ?? '', range: null, cands: [], nc: 0, nbrs: [], same: [], partners: [], grouped: false };
     if (rec && (rec.c || rec.ch)) facts.range = got.range ?? null;
-    if (single && !(i === 0 && prim)) facts.cands = got.cands ?? [];
+    if (single && !(i === 0 && prim)) {
+      facts.cands = got.cands ?? [];
+      facts.nc = got.nc ?? facts.cands.length;
+    }
     if (single && S.sh?.[0]) facts.partners = got.partners ?? [];
     // A stationary crusher with several units or in a group is laid out as a row.
     facts.grouped = CRUSHERS.has(kind) && (S.n > 1 || !!S.par || heads.has(S.id));

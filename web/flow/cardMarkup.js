@@ -235,8 +235,9 @@ function mergeHtml(c, i, S, rec, facts) {
 }
 
 function multiMergeHtml(c, i, S, facts) {
+  // A closed table's facts hold its ticked rows and the count of all (`nc`).
   const rows = facts.cands ?? [];
-  if (!rows.length) return '';
+  if (!(facts.nc ?? rows.length)) return '';
   const { esc } = c;
   const feedOn = [];
   const outOn = [];

@@ -42,7 +42,7 @@ export function renderCards() {
   if (!el) return;
   const scheme = state.scheme;
   const ev = state.evaluation;
-  facts = cardFacts(scheme, lookup, { prim: !!ev?.Y?.prim, P: ev?.Y?.P ?? null, geo: ev?.Y?.geo ?? null });
+  facts = cardFacts(scheme, lookup, { prim: !!ev?.Y?.prim, P: ev?.Y?.P ?? null, geo: ev?.Y?.geo ?? null, open: openTables });
   const c = renderContext({
     scheme, F: ev?.F, Y: ev?.Y, facts, lookup, modelsOfKind,
     selected: state.selected, openTables, esc, fmt: formatInt, thumb: thumbUrl,

@@ -3,7 +3,7 @@
 // one pass: the scheme is read once and laid out once, where asking step by
 // step would read and lay it out again for every question.
 //
-// Entry point `cardFacts` {scheme, [P]} → one record per step, in step order:
+// Entry point `cardFacts` {scheme, [P], [open]} → one record per step, in step order:
 //   {title, range, cands, nbrs, partners, same}
 // each the answer the single function gives for that step:
 //   title     stepTitle {scheme, i}
@@ -13,6 +13,8 @@
 //   partners  beltPartners {scheme, id}        (its result)
 //   same      per outlet j: sameTargetOutlets {scheme, id, j} (its result)
 // A fact whose single function would fail for that step is null.
+// `open`: the step ids whose merge table is open. Given, the other steps'
+// `cands` hold only the rows with a tick set, and `nc` counts all their rows.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,4 +1,6 @@
 // The card facts on the core entry point (see cards/CardFacts.h).
+#include <algorithm>
+
 #include "api/JsonWriter.h"
 #include "api/Modules.h"
 #include "cards/CardFacts.h"
@@ -50,15 +52,41 @@ void listOrNull(JsonWriter& w, const std::optional<std::vector<T>>& v) {
   w.endArray();
 }
 
-void write(JsonWriter& w, const CardFacts& f) {
+// Step ids whose merge table is open (`open`), or null when the argument is
+// missing: then every table is written whole.
+std::optional<std::vector<std::string>> openTablesArg(const Json& args) {
+  auto it = args.find("open");
+  if (it == args.end() || !it->is_array()) return std::nullopt;
+  std::vector<std::string> out;
+  for (const Json& id : *it)
+    if (id.is_string()) out.push_back(id.get<std::string>());
+  return out;
+}
+
+// A closed table shows only which machines are merged already: its rows
+// where a tick is set, and how many rows it has (`nc`). A long plant has a
+// row for nearly every other machine on every card.
+void closedTable(JsonWriter& w, const std::vector<edit::MergeRow>& rows) {
+  w.key("cands").beginArray();
+  for (const edit::MergeRow& r : rows)
+    if (r.feed.on || r.out.on) write(w, r);
+  w.endArray();
+  w.member("nc", static_cast<int>(rows.size()));
+}
+
+void write(JsonWriter& w, const CardFacts& f, bool tableOpen) {
   w.beginObject().key("title");
   if (f.title) w.string(*f.title);
   else w.null();
   w.key("range");
   if (f.range) w.beginArray().number(f.range->lo).number(f.range->hi).endArray();
   else w.null();
-  w.key("cands");
-  listOrNull(w, f.cands);
+  if (f.cands && !tableOpen) {
+    closedTable(w, *f.cands);
+  } else {
+    w.key("cands");
+    listOrNull(w, f.cands);
+  }
   w.key("nbrs");
   listOrNull(w, f.nbrs);
   w.key("partners");
@@ -78,7 +106,12 @@ void registerCardsApi(Registry& r) {
     std::string text;
     JsonWriter w(text);
     w.beginArray();
-    for (const CardFacts& f : cards::cardFacts(s, positionsArg(args))) write(w, f);
+    const auto open = openTablesArg(args);
+    const std::vector<CardFacts> all = cards::cardFacts(s, positionsArg(args));
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      const std::string& id = s.steps[k].id;
+      write(w, all[k], !open || std::find(open->begin(), open->end(), id) != open->end());
+    }
     w.endArray();
     return text;
   });

@@ -46,8 +46,37 @@ Json generatedPlant(int steps) {
 }
 
 struct Seen {
-  int cands = 0, nbrs = 0, partners = 0, same = 0;
+  int cands = 0, nbrs = 0, partners = 0, same = 0, ticked = 0;
 };
+
+// Asked with the open tables named, an open table is written whole and a
+// closed one as its ticked rows and the count of all its rows.
+void expectClosedTablesShortened(const std::string& label, const Json& args, const Json& whole, Seen& seen) {
+  const Json& steps = args["scheme"]["steps"];
+  const Json open = steps.empty() ? Json::array() : Json::array({steps[0]["id"]});
+  Json withOpen = args;
+  withOpen["open"] = open;
+  const Json part = ask("cardFacts", withOpen);
+  ASSERT_EQ(part.size(), whole.size()) << label;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const std::string at = label + ", step " + std::to_string(i);
+    const Json& full = whole[i]["cands"];
+    if (i == 0 || !full.is_array()) {
+      EXPECT_EQ(part[i], whole[i]) << at;
+      continue;
+    }
+    Json ticked = Json::array();
+    for (const Json& r : full)
+      if (r["feed"]["on"] == true || r["out"]["on"] == true) ticked.push_back(r);
+    seen.ticked += static_cast<int>(ticked.size());
+    EXPECT_EQ(part[i]["cands"], ticked) << at;
+    EXPECT_EQ(part[i]["nc"], full.size()) << at;
+    Json rest = part[i];
+    rest.erase("nc");
+    rest["cands"] = full;
+    EXPECT_EQ(rest, whole[i]) << at;
+  }
+}
 
 void expectSameAsSingleCalls(const std::string& label, const Json& scheme, const Json& P, Seen& seen) {
   Json args{{"scheme", scheme}};
@@ -56,6 +85,7 @@ void expectSameAsSingleCalls(const std::string& label, const Json& scheme, const
   ASSERT_TRUE(batch.is_array()) << label << ": " << batch.dump();
   const Json& steps = scheme["steps"];
   ASSERT_EQ(batch.size(), steps.size()) << label;
+  expectClosedTablesShortened(label, args, batch, seen);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Json& f = batch[i];
     const Json& S = steps[i];
@@ -111,6 +141,7 @@ TEST(CardFacts, EqualTheSingleCallsForEveryStep) {
   EXPECT_GT(seen.nbrs, 0);
   EXPECT_GT(seen.partners, 0);
   EXPECT_GT(seen.same, 0);
+  EXPECT_GT(seen.ticked, 0);
 }
 
 TEST(CardFacts, UnusableSchemeIsAnErrorAnswer) {
