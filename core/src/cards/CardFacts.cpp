@@ -42,12 +42,13 @@ std::vector<CardFacts> cardFacts(const scheme::Scheme& s,
   if (positions) edit::overridePositions(view, s, *positions);
 
   const edit::CandidateIndex index = edit::candidateIndex(s, view);
+  const auto titles = guarded([&] { return scheme::stepTitles(s); });
   std::vector<CardFacts> out(s.steps.size());
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     const scheme::Step& st = s.steps[k];
     const int i = static_cast<int>(k);
     CardFacts& f = out[k];
-    f.title = guarded([&] { return scheme::stepTitle(s, i); });
+    f.title = titles ? std::optional<std::string>((*titles)[k]) : guarded([&] { return scheme::stepTitle(s, i); });
     if (const catalog::Record* rec = catalog::lookupModel(st.m)) {
       catalog::StepSetting setting{st.css, st.ch.value_or(0), st.po.value_or(0)};
       f.range = guarded([&] { return catalog::settingRange(*rec, setting); }).value_or(std::nullopt);

@@ -30,9 +30,11 @@ std::vector<std::string> beltPartners(const Scheme& s, std::string_view id) {
   bool onTarget = key == t;
   bool onPile = t == scheme::kProduct && key.starts_with(scheme::kPileKeyPrefix);
   if (!onTarget && !onPile) return out;
+  // The id lookup of isSingleOutlet walks the plant: asked last, only of the
+  // few steps on the same belt.
   for (const Step& x : s.steps) {
-    if (x.id == st.id || !isSingleOutlet(s, x.id)) continue;
-    if (x.to[0] == t && beltKey(x, 0) == key) out.push_back(x.id);
+    if (x.id == st.id || x.to.empty() || x.to[0] != t || beltKey(x, 0) != key) continue;
+    if (isSingleOutlet(s, x.id)) out.push_back(x.id);
   }
   return out;
 }

@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <deque>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "catalog/Catalog.h"
 
@@ -18,53 +21,32 @@ bool isStageCrusher(const catalog::Record* r) {
                r->kind == Kind::mobile);
 }
 
-std::string titleOf(const Scheme& s, int i, int depth) {
-  const Step& st = s.steps[static_cast<std::size_t>(i)];
-  if (st.title && !st.title->empty()) return *st.title;
-  if (st.par && depth < static_cast<int>(s.steps.size())) {
-    int h = indexOf(s, *st.par);
-    if (h >= 0 && h != i) return titleOf(s, h, depth + 1);
+// The first step carrying each id, as `indexOf` finds it, built once for a
+// question that looks up every outlet of the plant.
+class FirstIndex {
+ public:
+  explicit FirstIndex(const Scheme& s) {
+    first_.reserve(s.steps.size());
+    for (std::size_t i = 0; i < s.steps.size(); ++i) first_.emplace(s.steps[i].id, static_cast<int>(i));
   }
-  const catalog::Record* r = catalog::lookupModel(st.m);
-  if (!r) return st.m;
-  switch (r->kind) {
-    case Kind::feeder: return "给料";
-    case Kind::mbin: return "中间料仓";
-    case Kind::vsi: return st.use && !st.use->empty() ? *st.use : r->use;
-    case Kind::hpgr: return "辊磨制砂";
-    case Kind::washer: return "洗砂";
-    case Kind::mobile: return "移动破碎";
-    case Kind::screen:
-    case Kind::mscreen: {
-      int screens = 0, before = 0;
-      for (std::size_t k = 0; k < s.steps.size(); ++k) {
-        const catalog::Record* o = catalog::lookupModel(s.steps[k].m);
-        if (o && catalog::isScreen(*o)) {
-          ++screens;
-          if (static_cast<int>(k) < i) ++before;
-        }
-      }
-      if (screens == 1) return "筛分";
-      return before < 4 ? kScreenOrdinals[before] : "筛分";
-    }
-    case Kind::jaw:
-    case Kind::cone:
-    case Kind::impact: {
-      int stage = crushingStage(s, i);
-      return kCrushStages[std::min(stage, 3)];
-    }
+  int operator()(std::string_view id) const {
+    // Outlet markers are never ids, even if a stored step claims one.
+    if (id.empty() || id == kProduct || id == kJoinNext || id.substr(0, 2) == kPileKeyPrefix) return -1;
+    auto it = first_.find(id);
+    return it == first_.end() ? -1 : it->second;
   }
-  return st.m;
-}
 
-}  // namespace
+ private:
+  std::unordered_map<std::string_view, int> first_;
+};
 
-int crushingStage(const Scheme& s, int t) {
+// The crushing stage of every step (see crushingStage), in one pass.
+std::vector<int> crushingStages(const Scheme& s, const FirstIndex& indexOf) {
   const int n = static_cast<int>(s.steps.size());
-  if (t < 0 || t >= n) return 0;
+  std::vector<int> value(static_cast<std::size_t>(n), INT_MAX);
+  if (n == 0) return value;
   std::vector<const catalog::Record*> recs(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) recs[static_cast<std::size_t>(k)] = catalog::lookupModel(s.steps[static_cast<std::size_t>(k)].m);
-  std::vector<int> value(static_cast<std::size_t>(n), INT_MAX);
   value[0] = 0;
   std::deque<int> queue{0};
   while (!queue.empty()) {
@@ -72,23 +54,95 @@ int crushingStage(const Scheme& s, int t) {
     queue.pop_front();
     const int a = value[static_cast<std::size_t>(o)] + (isStageCrusher(recs[static_cast<std::size_t>(o)]) ? 1 : 0);
     for (const std::string& target : s.steps[static_cast<std::size_t>(o)].to) {
-      const int c = indexOf(s, target);
+      const int c = indexOf(target);
       if (c >= 0 && a < value[static_cast<std::size_t>(c)]) {
         value[static_cast<std::size_t>(c)] = a;
         queue.push_back(c);
       }
     }
   }
-  if (value[static_cast<std::size_t>(t)] != INT_MAX) return value[static_cast<std::size_t>(t)];
+  // Steps never reached count the ungrouped stage crushers listed before them.
   int before = 0;
-  for (int k = 0; k < t; ++k)
+  for (int k = 0; k < n; ++k) {
+    if (value[static_cast<std::size_t>(k)] == INT_MAX) value[static_cast<std::size_t>(k)] = before;
     if (isStageCrusher(recs[static_cast<std::size_t>(k)]) && !s.steps[static_cast<std::size_t>(k)].par) ++before;
-  return before;
+  }
+  return value;
+}
+
+// What the titles of a plant read about the whole plant, worked out once.
+class Titles {
+ public:
+  explicit Titles(const Scheme& s) : s_(s), indexOf_(s) {}
+
+  std::string at(int i, int depth = 0) {
+    const Step& st = s_.steps[static_cast<std::size_t>(i)];
+    if (st.title && !st.title->empty()) return *st.title;
+    if (st.par && depth < static_cast<int>(s_.steps.size())) {
+      int h = indexOf_(*st.par);
+      if (h >= 0 && h != i) return at(h, depth + 1);
+    }
+    const catalog::Record* r = catalog::lookupModel(st.m);
+    if (!r) return st.m;
+    switch (r->kind) {
+      case Kind::feeder: return "给料";
+      case Kind::mbin: return "中间料仓";
+      case Kind::vsi: return st.use && !st.use->empty() ? *st.use : r->use;
+      case Kind::hpgr: return "辊磨制砂";
+      case Kind::washer: return "洗砂";
+      case Kind::mobile: return "移动破碎";
+      case Kind::screen:
+      case Kind::mscreen: {
+        countScreens();
+        if (screens_ == 1) return "筛分";
+        const int before = screensBefore_[static_cast<std::size_t>(i)];
+        return before < 4 ? kScreenOrdinals[before] : "筛分";
+      }
+      case Kind::jaw:
+      case Kind::cone:
+      case Kind::impact: {
+        if (stages_.empty()) stages_ = crushingStages(s_, indexOf_);
+        return kCrushStages[std::min(stages_[static_cast<std::size_t>(i)], 3)];
+      }
+    }
+    return st.m;
+  }
+
+ private:
+  void countScreens() {
+    if (!screensBefore_.empty()) return;
+    for (const Step& x : s_.steps) {
+      screensBefore_.push_back(screens_);
+      const catalog::Record* o = catalog::lookupModel(x.m);
+      if (o && catalog::isScreen(*o)) ++screens_;
+    }
+  }
+
+  const Scheme& s_;
+  FirstIndex indexOf_;
+  std::vector<int> stages_;
+  int screens_ = 0;
+  std::vector<int> screensBefore_;  // screens listed before each step
+};
+
+}  // namespace
+
+int crushingStage(const Scheme& s, int t) {
+  if (t < 0 || t >= static_cast<int>(s.steps.size())) return 0;
+  return crushingStages(s, FirstIndex(s))[static_cast<std::size_t>(t)];
 }
 
 std::string stepTitle(const Scheme& s, int i) {
   if (i < 0 || i >= static_cast<int>(s.steps.size())) return std::string();
-  return titleOf(s, i, 0);
+  return Titles(s).at(i);
+}
+
+std::vector<std::string> stepTitles(const Scheme& s) {
+  Titles titles(s);
+  std::vector<std::string> out;
+  out.reserve(s.steps.size());
+  for (std::size_t i = 0; i < s.steps.size(); ++i) out.push_back(titles.at(static_cast<int>(i)));
+  return out;
 }
 
 }  // namespace vude::scheme
