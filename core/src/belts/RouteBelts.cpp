@@ -74,6 +74,7 @@ class Router {
       site_.rect.push_back(layout::rectOf(y, i));
       site_.top.push_back(y.geo[i].top);
     }
+    site_.indexStations();
   }
 
   Routing run() {
