@@ -1,5 +1,7 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "belts/BeltSegment.h"
@@ -119,7 +121,31 @@ struct PileSpot {
 // Lower is better: plan length, crossings of existing belts at nearly the
 // same height, passing through stations (other than `own`) and piles, and,
 // with a candidate pile, its crowding of stations, piles and belts.
-double routeCost(const Route& route, const std::vector<int>& own, const PileSpot* pile, const Site& site);
+//
+// With a `limit`, scoring stops as soon as the sum reaches it and the answer
+// is +infinity: every part adds a non-negative amount, so such a route can
+// only end at or above the limit (the caller's bar for a candidate that can
+// still win).
+double routeCost(const Route& route, const std::vector<int>& own, const PileSpot* pile, const Site& site,
+                 double limit = std::numeric_limits<double>::infinity());
+
+// The limit for routeCost below which a candidate whose total is
+// `total(route cost)` may still beat `best` by more than `tie`: every route
+// cost at or above it gives a total of at least best - tie (the rounding of
+// `total` taken into account). +infinity while there is no best yet.
+template <class Total>
+double hopelessFrom(double best, double tie, Total total) {
+  const double bar = best - tie;
+  if (!std::isfinite(bar)) return std::numeric_limits<double>::infinity();
+  const double offset = total(0.0);
+  if (!std::isfinite(offset)) return std::numeric_limits<double>::infinity();
+  double t = bar - offset;
+  for (int k = 0; k < 64; ++k) {
+    if (total(t) >= bar) return t;
+    t = std::nextafter(t, std::numeric_limits<double>::infinity());
+  }
+  return std::numeric_limits<double>::infinity();
+}
 
 // Plan distance from (x, z) to a rectangle (0 inside).
 double distanceToRect(const layout::Rect& r, double x, double z);

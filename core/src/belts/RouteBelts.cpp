@@ -64,6 +64,12 @@ void consider(Candidate& best, Candidate&& c) {
   if (c.cost < best.cost - kTieCost) best = std::move(c);
 }
 
+// The route cost from which on a candidate scored by its route cost alone
+// cannot be kept (see consider).
+double plainLimit(const Candidate& best) {
+  return hopelessFrom(best.cost, kTieCost, [](double rc) { return rc; });
+}
+
 class Router {
  public:
   Router(const scheme::Scheme& s, const flow::FlowResult& f, const layout::Layout& y) : s_(s), f_(f), y_(y) {
@@ -220,7 +226,9 @@ class Router {
         for (Route& r : continueTo(head, in)) {
           const Route transfer(r.begin() + 1, r.end());
           Candidate c;
-          c.cost = headCost + routeCost(transfer, ownTransfer, nullptr, site_);
+          const double limit =
+              hopelessFrom(best.cost, kTieCost, [&](double rc) { return headCost + rc; });
+          c.cost = headCost + routeCost(transfer, ownTransfer, nullptr, site_, limit);
           c.route = std::move(r);
           c.step = cb.step;
           c.j = cb.j;
@@ -286,7 +294,7 @@ class Router {
         for (Route& r : portRoutes(p, pt)) {
           if (e.marked && tooSteep(r, kJoinSlope)) continue;
           Candidate c;
-          c.cost = routeCost(r, {e.s}, nullptr, site_);
+          c.cost = routeCost(r, {e.s}, nullptr, site_, plainLimit(best));
           c.route = std::move(r);
           c.jn = true;
           c.on = static_cast<int>(bi);
@@ -306,7 +314,7 @@ class Router {
     for (Route& r : portRoutes(p, inlet(e.t))) {
       if (e.marked && tooSteep(r, kJoinSlope)) continue;
       Candidate c;
-      c.cost = routeCost(r, {e.s, e.t}, nullptr, site_);
+      c.cost = routeCost(r, {e.s, e.t}, nullptr, site_, plainLimit(best));
       c.route = std::move(r);
       consider(best, std::move(c));
     }
@@ -454,9 +462,11 @@ class Router {
     const double sourceZ = y_.P[e.s].z;
     Candidate best;
     auto score = [&](Route&& route, const PileSpot& spot, bool collected) {
+      const double extra = route.size() > 1 ? kMultiSegmentPenalty : 0;
+      const double bonus = spot.z > sourceZ ? kPileTowardsZBonus : 0;
+      const double limit = hopelessFrom(best.cost, kTieCost, [&](double rc) { return rc + extra - bonus; });
       Candidate c;
-      c.cost = routeCost(route, own, &spot, site_) + (route.size() > 1 ? kMultiSegmentPenalty : 0) -
-               (spot.z > sourceZ ? kPileTowardsZBonus : 0);
+      c.cost = routeCost(route, own, &spot, site_, limit) + extra - bonus;
       c.route = std::move(route);
       c.pile = spot;
       c.collected = collected;
@@ -578,7 +588,7 @@ class Router {
             for (Route& r : portRoutes(p, pt)) {
               if (tooSteep(r, limit)) continue;
               Candidate c;
-              c.cost = routeCost(r, {m}, nullptr, site_);
+              c.cost = routeCost(r, {m}, nullptr, site_, plainLimit(best));
               c.route = std::move(r);
               c.on = bi;
               consider(best, std::move(c));

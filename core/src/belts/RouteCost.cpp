@@ -127,7 +127,9 @@ double distanceToRect(const layout::Rect& r, double x, double z) {
   return std::hypot(dx, dz);
 }
 
-double routeCost(const Route& route, const std::vector<int>& own, const PileSpot* pile, const Site& site) {
+double routeCost(const Route& route, const std::vector<int>& own, const PileSpot* pile, const Site& site,
+                 double limit) {
+  constexpr double kGaveUp = std::numeric_limits<double>::infinity();
   double cost = 0;
   const int ownOnly = own.size() == 1 ? own[0] : -1;
   const std::vector<BeltSegment>& belts = site.belts();
@@ -149,6 +151,7 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
       const double y2 = b.a.y + (b.b.y - b.a.y) * u;
       if (std::fabs(y1 - y2) < kCrossingClearM) cost += kCrossing;
     });
+    if (cost >= limit) return kGaveUp;
     auto sampleAt = [&](int k, double& x, double& y, double& z) {
       const double f = static_cast<double>(k) / (kSamples - 1);
       x = leg.a.x + (leg.b.x - leg.a.x) * f;
@@ -170,6 +173,7 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
           cost += kThroughStation;
       }
     });
+    if (cost >= limit) return kGaveUp;
     for (const Pile& p : site.piles) {
       if (p.x + p.r < lx0 || p.x - p.r > lx1 || p.z + p.r < lz0 || p.z - p.r > lz1) continue;
       for (int k = 0; k < kSamples; ++k) {
@@ -178,6 +182,7 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
         if (sq(x - p.x) + sq(z - p.z) < sq(p.r) && y < p.h + 1) cost += kThroughPile;
       }
     }
+    if (cost >= limit) return kGaveUp;
   }
   if (pile) {
     const double near = pile->r + 1;
@@ -191,6 +196,7 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
     });
     for (const Pile& p : site.piles)
       if (sq(p.x - pile->x) + sq(p.z - pile->z) < sq(p.r + pile->r + 1)) cost += kPileOnPile;
+    if (cost >= limit) return kGaveUp;
     const double reach = pile->r + 1.2;
     site.forBeltsNear(pile->x - reach, pile->x + reach, pile->z - reach, pile->z + reach, [&](std::size_t k) {
       const layout::Rect& bb = bounds[k];
