@@ -461,17 +461,21 @@ class Router {
     const std::vector<int> own = grouped ? group : std::vector<int>{e.s};
     const double sourceZ = y_.P[e.s].z;
     Candidate best;
-    auto score = [&](Route&& route, const PileSpot& spot, bool collected) {
+    // The route is copied only when it becomes the best so far.
+    auto score = [&](const Route& route, const PileSpot& spot, bool collected) {
       const double extra = route.size() > 1 ? kMultiSegmentPenalty : 0;
       const double bonus = spot.z > sourceZ ? kPileTowardsZBonus : 0;
       const double limit = hopelessFrom(best.cost, kTieCost, [&](double rc) { return rc + extra - bonus; });
+      const double cost = routeCost(route, own, &spot, site_, limit) + extra - bonus;
+      if (!(cost < best.cost - kTieCost)) return;  // as consider() decides
       Candidate c;
-      c.cost = routeCost(route, own, &spot, site_, limit) + extra - bonus;
-      c.route = std::move(route);
+      c.cost = cost;
+      c.route = route;
       c.pile = spot;
       c.collected = collected;
-      consider(best, std::move(c));
+      best = std::move(c);
     };
+    Route scratch;  // the candidate being scored, its room kept from one to the next
 
     const auto pp = s_.steps[e.s].pp.find(e.j);
     if (pp != s_.steps[e.s].pp.end()) {
@@ -481,14 +485,14 @@ class Router {
         for (const CollectingBelt& cb : collecting) {
           const Point3 start = dropFrom(cb.belt.b);
           for (Route& rest : straightOrBent(start, shortOf(start, cx, cz, H))) {
-            Route full{cb.belt};
-            full.insert(full.end(), rest.begin(), rest.end());
-            score(std::move(full), spot, true);
+            scratch.assign(1, cb.belt);
+            scratch.insert(scratch.end(), rest.begin(), rest.end());
+            score(scratch, spot, true);
           }
         }
       } else if (p.t != layout::PortType::None) {
         const Point3 from{p.x, p.y, p.z};
-        for (Route& route : portRoutes(p, shortOf(from, cx, cz, H))) score(std::move(route), spot, false);
+        for (Route& route : portRoutes(p, shortOf(from, cx, cz, H))) score(route, spot, false);
       }
     } else {
       double dirX[kPileDirections], dirZ[kPileDirections];
@@ -499,10 +503,10 @@ class Router {
       }
       auto fan = [&](const Route& lead, const Point3& start, bool collected) {
         for (int d = 0; d < kPileDirections; ++d) {
-          Route route = lead;
-          route.push_back(productLeg(start, dirX[d], dirZ[d], H));
-          const PileSpot spot = pileBeyond(route, r, h);
-          score(std::move(route), spot, collected);
+          scratch.assign(lead.begin(), lead.end());
+          scratch.push_back(productLeg(start, dirX[d], dirZ[d], H));
+          const PileSpot spot = pileBeyond(scratch, r, h);
+          score(scratch, spot, collected);
         }
       };
       if (!collecting.empty()) {
@@ -512,9 +516,9 @@ class Router {
           for (double extra : {0.0, 10.0}) {
             const Point3 tail{p.x - dirX[d] * p.back, p.y, p.z - dirZ[d] * p.back};
             const double len = run + extra;
-            Route route{{tail, {tail.x + dirX[d] * len, H, tail.z + dirZ[d] * len}}};
-            const PileSpot spot = pileBeyond(route, r, h);
-            score(std::move(route), spot, false);
+            scratch.assign(1, Leg{tail, {tail.x + dirX[d] * len, H, tail.z + dirZ[d] * len}});
+            const PileSpot spot = pileBeyond(scratch, r, h);
+            score(scratch, spot, false);
           }
       } else if (p.t == layout::PortType::Line) {
         const double ax = p.ax == layout::Axis::X ? 1 : 0;
@@ -525,9 +529,9 @@ class Router {
           if (p.isSingle()) {
             for (double extra : {0.0, 8.0, 16.0}) {
               const double len = std::max(run, 2 * p.half + r + 2) + extra;
-              Route route{{tail, {tail.x + sg * ax * len, H, tail.z + sg * az * len}}};
-              const PileSpot spot = pileBeyond(route, r, h);
-              score(std::move(route), spot, false);
+              scratch.assign(1, Leg{tail, {tail.x + sg * ax * len, H, tail.z + sg * az * len}});
+              const PileSpot spot = pileBeyond(scratch, r, h);
+              score(scratch, spot, false);
             }
           }
           const double m = (p.ext ? std::max(p.half, *p.ext) : p.half) + 2.4;
