@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -201,12 +202,18 @@ FlowResult massBalance(Scheme& s) {
     }
   };
 
+  // What each step was last worked out from: a step whose feed is the same
+  // to the bit as then keeps its outlets (the upstream part of a plant
+  // settles passes before its closed circuits do).
+  std::vector<double> lastIn(n * L, 0.0);
   for (int pass = 1; pass <= kMaxPasses; ++pass) {
-    std::fill(outs.begin(), outs.end(), 0.0);
     for (std::size_t i = 0; i < n; ++i) {
       const Prepared& p = prep[i];
       if (p.outlets == 0) continue;
       std::span<const double> in(cur.data() + i * L, L);
+      double* last = lastIn.data() + i * L;
+      if (pass > 1 && std::memcmp(in.data(), last, L * sizeof(double)) == 0) continue;
+      std::copy(in.begin(), in.end(), last);
       double* out0 = outs.data() + p.outBase * L;
       switch (p.proc) {
         case Proc::Crush: crush(in, p.shares, {out0, L}); break;
