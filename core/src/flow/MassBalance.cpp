@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -17,6 +18,18 @@
 
 namespace vude::flow {
 namespace {
+
+// The same doubles to the bit (word by word: WebAssembly's memcmp goes byte
+// by byte).
+bool sameBits(const double* a, const double* b, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + k, sizeof x);
+    std::memcpy(&y, b + k, sizeof y);
+    if (x != y) return false;
+  }
+  return true;
+}
 
 using scheme::Scheme;
 using scheme::Step;
@@ -212,7 +225,7 @@ FlowResult massBalance(Scheme& s) {
       if (p.outlets == 0) continue;
       std::span<const double> in(cur.data() + i * L, L);
       double* last = lastIn.data() + i * L;
-      if (pass > 1 && std::memcmp(in.data(), last, L * sizeof(double)) == 0) continue;
+      if (pass > 1 && sameBits(in.data(), last, L)) continue;
       std::copy(in.begin(), in.end(), last);
       double* out0 = outs.data() + p.outBase * L;
       switch (p.proc) {
