@@ -1,6 +1,7 @@
 // The module's `call(name, args)` and `lastOk()`: the argument texts are
 // encoded straight into the module's memory and the answer is decoded in one
-// pass (Node's own UTF-8 decoder where there is one, it is the faster there).
+// pass: the browser's UTF-8 decoder, or under Node the answer as UTF-16,
+// which Node turns into a string far faster than UTF-8 with Chinese in it.
 var vudeArgs = 0, vudeArgsCap = 0;
 var vudeEncoder = new TextEncoder();
 var vudeDecoder = new TextDecoder('utf-8');
@@ -8,7 +9,11 @@ var vudeNodeBuffer = typeof process === 'object' && process.versions && process.
   typeof Buffer === 'function' ? Buffer : null;
 
 function vudeText(ptr, size) {
-  if (vudeNodeBuffer) return vudeNodeBuffer.from(HEAPU8.buffer, ptr, size).toString('utf8');
+  if (vudeNodeBuffer) {
+    var units = _vude_answer_utf16();
+    if (units) return vudeNodeBuffer.from(HEAPU8.buffer, units, 2 * _vude_answer_units()).toString('utf16le');
+    return vudeNodeBuffer.from(HEAPU8.buffer, ptr, size).toString('utf8');
+  }
   return vudeDecoder.decode(HEAPU8.subarray(ptr, ptr + size));
 }
 
