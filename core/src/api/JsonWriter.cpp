@@ -41,6 +41,56 @@ bool wellFormedUtf8(std::string_view s) {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// The tree writer's text of a finite double: Grisu2's shortest digits laid
+// out as its to_chars lays them out (fixed point from 1e-4 to below 1e15,
+// else d.ddde±xx), written in place with fixed-size copies (a moving copy of
+// a few bytes is a library call in WebAssembly). Writes at most 40 bytes.
+char* formatDouble(char* p, double v) {
+  namespace dtoa = nlohmann::detail::dtoa_impl;
+  if (std::signbit(v)) {
+    v = -v;
+    *p++ = '-';
+  }
+  if (v == 0) {
+    std::memcpy(p, "0.0", 3);
+    return p + 3;
+  }
+  char d[40] = {};
+  int k = 0, exp10 = 0;
+  dtoa::grisu2(d, k, exp10, v);  // v = digits × 10^exp10, k ≤ 17 digits
+  const int n = k + exp10;       // the point's place after the first digit
+  if (k <= n && n <= 15) {       // digits[000].0
+    std::memcpy(p, d, 17);
+    for (int i = k; i < n; ++i) p[i] = '0';
+    p[n] = '.';
+    p[n + 1] = '0';
+    return p + n + 2;
+  }
+  if (0 < n && n <= 15) {  // dig.its
+    std::memcpy(p, d, 16);
+    p[n] = '.';
+    std::memcpy(p + n + 1, d + n, 17);
+    return p + k + 1;
+  }
+  if (-4 < n && n <= 0) {  // 0.[000]digits
+    p[0] = '0';
+    p[1] = '.';
+    for (int i = 0; i < -n; ++i) p[2 + i] = '0';
+    std::memcpy(p + 2 - n, d, 17);
+    return p + 2 - n + k;
+  }
+  p[0] = d[0];  // d[.igits]e±x
+  if (k == 1) {
+    p += 1;
+  } else {
+    p[1] = '.';
+    std::memcpy(p + 2, d + 1, 16);
+    p += 1 + k;
+  }
+  *p++ = 'e';
+  return dtoa::append_exponent(p, n - 1);
+}
+
 }  // namespace
 
 std::string dumpJson(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
@@ -120,10 +170,9 @@ JsonWriter& JsonWriter::number(double v) {
   if (v == std::trunc(v) && std::fabs(v) < 9e15) return integer(static_cast<std::int64_t>(v));
   // The tree writer's own shortest round-trip formatting (Grisu2), so both
   // roads give the same bytes; floating to_chars is not in every toolchain.
-  room(1 + 64);
+  room(1 + 40);
   separate();
-  char* end = nlohmann::detail::to_chars(stage_ + staged_, stage_ + staged_ + 64, v);
-  staged_ = static_cast<std::size_t>(end - stage_);
+  staged_ = static_cast<std::size_t>(formatDouble(stage_ + staged_, v) - stage_);
   done();
   return *this;
 }
