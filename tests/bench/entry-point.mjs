@@ -33,7 +33,10 @@ async function timeCalls({ url, texts, runs }) {
   const core = await createCore();
   const medians = [];
   for (const text of texts) {
-    for (let k = 0; k < 20; k++) core.call('evaluatePlant', text);
+    // The engine compiles hot functions in the background: warm up by time,
+    // so that a small plant's few fast calls are not timed before that.
+    const warm = performance.now();
+    for (let k = 0; k < 20 || performance.now() - warm < 400; k++) core.call('evaluatePlant', text);
     if (!core.lastOk()) throw new Error(core.call('evaluatePlant', text));
     const t = [];
     for (let k = 0; k < runs; k++) {

@@ -2,6 +2,8 @@
 // Writes JSON text straight from typed records into one buffer, with the
 // bytes the tree writer (nlohmann's dump, invalid UTF-8 replaced) would give:
 // the answer of a big evaluation is written without building a tree first.
+// Small pieces gather in the writer and reach `out` a few hundred bytes at a
+// time; `out` holds the whole text once the outermost value is complete.
 //
 //   JsonWriter w(out);
 //   w.beginObject().key("x").number(1.5).key("ids").beginArray().integer(3).endArray().endObject();
@@ -17,6 +19,9 @@ namespace vude::api {
 class JsonWriter {
  public:
   explicit JsonWriter(std::string& out) : out_(out) {}
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+  ~JsonWriter() { flush(); }
 
   JsonWriter& beginObject();
   JsonWriter& endObject();
@@ -44,11 +49,29 @@ class JsonWriter {
   JsonWriter& member(std::string_view k, const char* v) { return key(k).string(v); }
 
  private:
-  void separate();
+  static constexpr std::size_t kStage = 512;  // [bytes] gathered before they go to `out_`
+
+  // Makes room for `n` more gathered bytes.
+  void room(std::size_t n) {
+    if (staged_ + n > kStage) flush();
+  }
+  void flush() {
+    if (staged_) out_.append(stage_, staged_);
+    staged_ = 0;
+  }
+  // After a complete outermost value the text is whole in `out_`.
+  void done() {
+    if (first_.empty()) flush();
+  }
+  void put(char c) { stage_[staged_++] = c; }
+  void put(std::string_view s);
+  void separate();  // the comma a value needs, gathered (room for it made)
 
   std::string& out_;
-  std::vector<bool> first_;  // per open container: nothing written in it yet
+  std::vector<char> first_;  // per open container: nothing written in it yet
   bool afterKey_ = false;
+  std::size_t staged_ = 0;
+  char stage_[kStage];
 };
 
 // The tree writer's text of one value, as the entry point writes it.

@@ -94,6 +94,8 @@ std::vector<Record> builtinRecords();
 // JSON under the stored short keys: absent fields left out, whole numbers
 // written as integers, unknown keys of stored records appended unchanged.
 nlohmann::ordered_json toJson(const Record& r);
+// The text of toJson(r), byte for byte, written straight from the record.
+std::string recordText(const Record& r);
 // Lays the fields of a stored record over `base`: known keys of the right
 // type replace the base's fields, keys of a wrong type are ignored (a price
 // that is not a number counts as 0), unknown keys are kept. Throws

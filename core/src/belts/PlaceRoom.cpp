@@ -118,6 +118,9 @@ std::optional<Room> placeRoom(const scheme::Scheme& s, const layout::Layout& y, 
     const double x = xStart + pitch * k;
     for (double z : zs) {
       double cost = std::fabs(x - cx) * 0.06 + std::fabs(z) * 0.12 + (z < 0 ? 3 : 0);
+      // Every overlap only adds: a spot whose sum reaches the bar cannot win.
+      const double bar = bestCost - kTieCost;
+      if (cost >= bar) continue;
       for (int i : rectsNear.at(k)) {
         const layout::Rect& r = rects[i];
         if (r[0] < x + kHalfX && r[1] > x - kHalfX && r[2] < z + kHalfZ && r[3] > z - kHalfZ) cost += kOverlap;
@@ -126,6 +129,7 @@ std::optional<Room> placeRoom(const scheme::Scheme& s, const layout::Layout& y, 
         const Pile& p = piles[i];
         if (std::fabs(p.x - x) < 6 + p.r && std::fabs(p.z - z) < 4.5 + p.r) cost += kOverlap;
       }
+      if (cost >= bar) continue;
       for (int b : beltsNear.at(k)) {
         const layout::Rect& r = bounds[b];
         if (r[1] <= x - kHalfX || r[0] >= x + kHalfX || r[3] <= z - kHalfZ || r[2] >= z + kHalfZ) continue;

@@ -64,6 +64,12 @@ void consider(Candidate& best, Candidate&& c) {
   if (c.cost < best.cost - kTieCost) best = std::move(c);
 }
 
+// The route cost from which on a candidate scored by its route cost alone
+// cannot be kept (see consider).
+double plainLimit(const Candidate& best) {
+  return hopelessFrom(best.cost, kTieCost, [](double rc) { return rc; });
+}
+
 class Router {
  public:
   Router(const scheme::Scheme& s, const flow::FlowResult& f, const layout::Layout& y) : s_(s), f_(f), y_(y) {
@@ -74,6 +80,7 @@ class Router {
       site_.rect.push_back(layout::rectOf(y, i));
       site_.top.push_back(y.geo[i].top);
     }
+    site_.indexStations();
   }
 
   Routing run() {
@@ -219,7 +226,9 @@ class Router {
         for (Route& r : continueTo(head, in)) {
           const Route transfer(r.begin() + 1, r.end());
           Candidate c;
-          c.cost = headCost + routeCost(transfer, ownTransfer, nullptr, site_);
+          const double limit =
+              hopelessFrom(best.cost, kTieCost, [&](double rc) { return headCost + rc; });
+          c.cost = headCost + routeCost(transfer, ownTransfer, nullptr, site_, limit);
           c.route = std::move(r);
           c.step = cb.step;
           c.j = cb.j;
@@ -285,7 +294,7 @@ class Router {
         for (Route& r : portRoutes(p, pt)) {
           if (e.marked && tooSteep(r, kJoinSlope)) continue;
           Candidate c;
-          c.cost = routeCost(r, {e.s}, nullptr, site_);
+          c.cost = routeCost(r, {e.s}, nullptr, site_, plainLimit(best));
           c.route = std::move(r);
           c.jn = true;
           c.on = static_cast<int>(bi);
@@ -305,7 +314,7 @@ class Router {
     for (Route& r : portRoutes(p, inlet(e.t))) {
       if (e.marked && tooSteep(r, kJoinSlope)) continue;
       Candidate c;
-      c.cost = routeCost(r, {e.s, e.t}, nullptr, site_);
+      c.cost = routeCost(r, {e.s, e.t}, nullptr, site_, plainLimit(best));
       c.route = std::move(r);
       consider(best, std::move(c));
     }
@@ -452,15 +461,21 @@ class Router {
     const std::vector<int> own = grouped ? group : std::vector<int>{e.s};
     const double sourceZ = y_.P[e.s].z;
     Candidate best;
-    auto score = [&](Route&& route, const PileSpot& spot, bool collected) {
+    // The route is copied only when it becomes the best so far.
+    auto score = [&](const Route& route, const PileSpot& spot, bool collected) {
+      const double extra = route.size() > 1 ? kMultiSegmentPenalty : 0;
+      const double bonus = spot.z > sourceZ ? kPileTowardsZBonus : 0;
+      const double limit = hopelessFrom(best.cost, kTieCost, [&](double rc) { return rc + extra - bonus; });
+      const double cost = routeCost(route, own, &spot, site_, limit) + extra - bonus;
+      if (!(cost < best.cost - kTieCost)) return;  // as consider() decides
       Candidate c;
-      c.cost = routeCost(route, own, &spot, site_) + (route.size() > 1 ? kMultiSegmentPenalty : 0) -
-               (spot.z > sourceZ ? kPileTowardsZBonus : 0);
-      c.route = std::move(route);
+      c.cost = cost;
+      c.route = route;
       c.pile = spot;
       c.collected = collected;
-      consider(best, std::move(c));
+      best = std::move(c);
     };
+    Route scratch;  // the candidate being scored, its room kept from one to the next
 
     const auto pp = s_.steps[e.s].pp.find(e.j);
     if (pp != s_.steps[e.s].pp.end()) {
@@ -470,14 +485,14 @@ class Router {
         for (const CollectingBelt& cb : collecting) {
           const Point3 start = dropFrom(cb.belt.b);
           for (Route& rest : straightOrBent(start, shortOf(start, cx, cz, H))) {
-            Route full{cb.belt};
-            full.insert(full.end(), rest.begin(), rest.end());
-            score(std::move(full), spot, true);
+            scratch.assign(1, cb.belt);
+            scratch.insert(scratch.end(), rest.begin(), rest.end());
+            score(scratch, spot, true);
           }
         }
       } else if (p.t != layout::PortType::None) {
         const Point3 from{p.x, p.y, p.z};
-        for (Route& route : portRoutes(p, shortOf(from, cx, cz, H))) score(std::move(route), spot, false);
+        for (Route& route : portRoutes(p, shortOf(from, cx, cz, H))) score(route, spot, false);
       }
     } else {
       double dirX[kPileDirections], dirZ[kPileDirections];
@@ -488,10 +503,10 @@ class Router {
       }
       auto fan = [&](const Route& lead, const Point3& start, bool collected) {
         for (int d = 0; d < kPileDirections; ++d) {
-          Route route = lead;
-          route.push_back(productLeg(start, dirX[d], dirZ[d], H));
-          const PileSpot spot = pileBeyond(route, r, h);
-          score(std::move(route), spot, collected);
+          scratch.assign(lead.begin(), lead.end());
+          scratch.push_back(productLeg(start, dirX[d], dirZ[d], H));
+          const PileSpot spot = pileBeyond(scratch, r, h);
+          score(scratch, spot, collected);
         }
       };
       if (!collecting.empty()) {
@@ -501,9 +516,9 @@ class Router {
           for (double extra : {0.0, 10.0}) {
             const Point3 tail{p.x - dirX[d] * p.back, p.y, p.z - dirZ[d] * p.back};
             const double len = run + extra;
-            Route route{{tail, {tail.x + dirX[d] * len, H, tail.z + dirZ[d] * len}}};
-            const PileSpot spot = pileBeyond(route, r, h);
-            score(std::move(route), spot, false);
+            scratch.assign(1, Leg{tail, {tail.x + dirX[d] * len, H, tail.z + dirZ[d] * len}});
+            const PileSpot spot = pileBeyond(scratch, r, h);
+            score(scratch, spot, false);
           }
       } else if (p.t == layout::PortType::Line) {
         const double ax = p.ax == layout::Axis::X ? 1 : 0;
@@ -514,9 +529,9 @@ class Router {
           if (p.isSingle()) {
             for (double extra : {0.0, 8.0, 16.0}) {
               const double len = std::max(run, 2 * p.half + r + 2) + extra;
-              Route route{{tail, {tail.x + sg * ax * len, H, tail.z + sg * az * len}}};
-              const PileSpot spot = pileBeyond(route, r, h);
-              score(std::move(route), spot, false);
+              scratch.assign(1, Leg{tail, {tail.x + sg * ax * len, H, tail.z + sg * az * len}});
+              const PileSpot spot = pileBeyond(scratch, r, h);
+              score(scratch, spot, false);
             }
           }
           const double m = (p.ext ? std::max(p.half, *p.ext) : p.half) + 2.4;
@@ -577,7 +592,7 @@ class Router {
             for (Route& r : portRoutes(p, pt)) {
               if (tooSteep(r, limit)) continue;
               Candidate c;
-              c.cost = routeCost(r, {m}, nullptr, site_);
+              c.cost = routeCost(r, {m}, nullptr, site_, plainLimit(best));
               c.route = std::move(r);
               c.on = bi;
               consider(best, std::move(c));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vude::belts {
 namespace {
@@ -49,21 +50,58 @@ bool isOwn(const std::vector<int>& own, int i) {
 
 }  // namespace
 
-bool Site::cellRange(double lo, double hi, long& a, long& b) {
-  const double fa = std::floor(lo / kCellM), fb = std::floor(hi / kCellM);
-  if (!(fa >= -1e9 && fb <= 1e9 && fb - fa < kMaxCells)) return false;
-  a = static_cast<long>(fa);
-  b = static_cast<long>(fb);
-  return true;
+unsigned Site::nextStamp(std::vector<unsigned>& seen, unsigned& stamp) {
+  if (++stamp == 0) {  // wrapped: forget every mark
+    std::fill(seen.begin(), seen.end(), 0u);
+    stamp = 1;
+  }
+  return stamp;
+}
+
+void Site::indexStations() {
+  double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, z0 = x0, z1 = -x0;
+  for (const layout::Rect& r : rect) {
+    if (!finite(r)) continue;
+    x0 = std::min(x0, r[0]);
+    x1 = std::max(x1, r[1]);
+    z0 = std::min(z0, r[2]);
+    z1 = std::max(z1, r[3]);
+  }
+  if (!(x0 <= x1 && z0 <= z1)) x0 = x1 = z0 = z1 = 0;
+  gx0_ = x0 - kMarginM;
+  gz0_ = z0 - kMarginM;
+  const double wx = x1 + kMarginM - gx0_, wz = z1 + kMarginM - gz0_;
+  cell_ = std::max({kCellM, wx / kMaxCells, wz / kMaxCells});
+  if (!std::isfinite(cell_)) {  // a plant too far-flung for doubles: no grid
+    nx_ = nz_ = 0;
+    return;
+  }
+  nx_ = std::clamp(static_cast<int>(std::ceil(wx / cell_)), 1, kMaxCells);
+  nz_ = std::clamp(static_cast<int>(std::ceil(wz / cell_)), 1, kMaxCells);
+  beltCells_.assign(static_cast<std::size_t>(nx_) * nz_, {});
+  stationCells_.assign(static_cast<std::size_t>(nx_) * nz_, {});
+  stationsAnywhere_.clear();
+  for (std::size_t i = 0; i < rect.size(); ++i) {
+    const layout::Rect& r = rect[i];
+    if (!finite(r)) {
+      stationsAnywhere_.push_back(static_cast<int>(i));
+      continue;
+    }
+    for (int ix = cellX(r[0]); ix <= cellX(r[1]); ++ix)
+      for (int iz = cellZ(r[2]); iz <= cellZ(r[3]); ++iz)
+        stationCells_[static_cast<std::size_t>(ix) * nz_ + iz].push_back(static_cast<int>(i));
+  }
+  seenStation_.assign(rect.size(), 0);
+  indexed_ = rect.size();
 }
 
 void Site::addBelt(BeltSegment b) {
   const layout::Rect r{std::min(b.a.x, b.b.x), std::max(b.a.x, b.b.x), std::min(b.a.z, b.b.z), std::max(b.a.z, b.b.z)};
   const int k = static_cast<int>(belts_.size());
-  long ax, bx, az, bz;
-  if (cellRange(r[0], r[1], ax, bx) && cellRange(r[2], r[3], az, bz)) {
-    for (long ix = ax; ix <= bx; ++ix)
-      for (long iz = az; iz <= bz; ++iz) cells_[cellKey(ix, iz)].push_back(k);
+  if (gridded() && finite(r)) {
+    for (int ix = cellX(r[0]); ix <= cellX(r[1]); ++ix)
+      for (int iz = cellZ(r[2]); iz <= cellZ(r[3]); ++iz)
+        beltCells_[static_cast<std::size_t>(ix) * nz_ + iz].push_back(k);
   } else {
     everywhere_.push_back(k);
   }
@@ -74,9 +112,12 @@ void Site::addBelt(BeltSegment b) {
 
 std::vector<BeltSegment> Site::takeBelts() {
   bounds_.clear();
-  cells_.clear();
+  beltCells_.clear();
+  stationCells_.clear();
   everywhere_.clear();
   seen_.clear();
+  nx_ = nz_ = 0;
+  indexed_ = 0;
   return std::move(belts_);
 }
 
@@ -86,9 +127,10 @@ double distanceToRect(const layout::Rect& r, double x, double z) {
   return std::hypot(dx, dz);
 }
 
-double routeCost(const Route& route, const std::vector<int>& own, const PileSpot* pile, const Site& site) {
+double routeCost(const Route& route, const std::vector<int>& own, const PileSpot* pile, const Site& site,
+                 double limit) {
+  constexpr double kGaveUp = std::numeric_limits<double>::infinity();
   double cost = 0;
-  const int steps = static_cast<int>(site.rect.size());
   const int ownOnly = own.size() == 1 ? own[0] : -1;
   const std::vector<BeltSegment>& belts = site.belts();
   const std::vector<layout::Rect>& bounds = site.beltBounds();
@@ -109,17 +151,18 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
       const double y2 = b.a.y + (b.b.y - b.a.y) * u;
       if (std::fabs(y1 - y2) < kCrossingClearM) cost += kCrossing;
     });
+    if (cost >= limit) return kGaveUp;
     auto sampleAt = [&](int k, double& x, double& y, double& z) {
       const double f = static_cast<double>(k) / (kSamples - 1);
       x = leg.a.x + (leg.b.x - leg.a.x) * f;
       y = leg.a.y + (leg.b.y - leg.a.y) * f;
       z = leg.a.z + (leg.b.z - leg.a.z) * f;
     };
-    for (int i = 0; i < steps; ++i) {
+    site.forStationsNear(lx0, lx1, lz0, lz1, [&](int i) {
       const layout::Rect& r = site.rect[i];
-      if (r[1] < lx0 || r[0] > lx1 || r[3] < lz0 || r[2] > lz1) continue;
+      if (r[1] < lx0 || r[0] > lx1 || r[3] < lz0 || r[2] > lz1) return;
       const bool mine = i == ownOnly;
-      if (!mine && isOwn(own, i)) continue;
+      if (!mine && isOwn(own, i)) return;
       for (int k = mine ? 5 : 0; k < kSamples; ++k) {
         double x, y, z;
         sampleAt(k, x, y, z);
@@ -129,7 +172,8 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
         else if (y < site.top[i] + 1)
           cost += kThroughStation;
       }
-    }
+    });
+    if (cost >= limit) return kGaveUp;
     for (const Pile& p : site.piles) {
       if (p.x + p.r < lx0 || p.x - p.r > lx1 || p.z + p.r < lz0 || p.z - p.r > lz1) continue;
       for (int k = 0; k < kSamples; ++k) {
@@ -138,19 +182,21 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
         if (sq(x - p.x) + sq(z - p.z) < sq(p.r) && y < p.h + 1) cost += kThroughPile;
       }
     }
+    if (cost >= limit) return kGaveUp;
   }
   if (pile) {
     const double near = pile->r + 1;
-    for (int i = 0; i < steps; ++i) {
+    site.forStationsNear(pile->x - near, pile->x + near, pile->z - near, pile->z + near, [&](int i) {
       // A station farther than `near` along x or z alone is farther in plan
       // too: the distance is worked out only for the few that may be near.
       const layout::Rect& r = site.rect[i];
       if (r[0] - pile->x >= near || pile->x - r[1] >= near || r[2] - pile->z >= near || pile->z - r[3] >= near)
-        continue;
+        return;
       if (distanceToRect(r, pile->x, pile->z) < near) cost += kPileOnStation;
-    }
+    });
     for (const Pile& p : site.piles)
       if (sq(p.x - pile->x) + sq(p.z - pile->z) < sq(p.r + pile->r + 1)) cost += kPileOnPile;
+    if (cost >= limit) return kGaveUp;
     const double reach = pile->r + 1.2;
     site.forBeltsNear(pile->x - reach, pile->x + reach, pile->z - reach, pile->z + reach, [&](std::size_t k) {
       const layout::Rect& bb = bounds[k];

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "api/JsonWriter.h"
 #include "api/Registry.h"
 #include "JsonNumber.h"
 #include "catalog/Catalog.h"
@@ -139,6 +141,61 @@ Json toJson(const Record& r) {
   for (const auto& [key, text] : r.extra)
     if (!j.contains(key)) j[key] = Json::parse(text);
   return j;
+}
+
+std::string recordText(const Record& r) {
+  std::string text;
+  api::JsonWriter w(text);
+  std::vector<std::string_view> written;  // keys so far: an unknown key never repeats one
+  auto key = [&](std::string_view k) -> api::JsonWriter& {
+    written.push_back(k);
+    return w.key(k);
+  };
+  auto range = [&](std::string_view k, const Range& v) { key(k).beginArray().number(v.lo).number(v.hi).endArray(); };
+  w.beginObject();
+  key("m").string(r.m);
+  key("sid").string(r.sid);
+  key("series").string(r.series);
+  key("cat").string(r.cat);
+  key("kind").string(kindKey(r.kind));
+  if (!r.look.empty()) key("look").string(r.look);
+  if (!r.voice.empty()) key("voice").string(r.voice);
+  key("note").string(r.note);
+  key("price").number(r.price);
+  if (r.f) key("f").number(*r.f);
+  if (r.c) range("c", *r.c);
+  if (r.q) range("q", *r.q);
+  key("p").string(r.p);
+  if (r.w) key("w").number(*r.w);
+  if (!r.ch.empty()) {
+    key("ch").beginArray();
+    for (const Chamber& c : r.ch) {
+      w.beginObject().key("n").string(c.n).key("f").number(c.f).key("t").beginArray();
+      for (const CapacityRow& row : c.t) w.beginArray().number(row.settingMm).number(row.low).number(row.high).endArray();
+      w.endArray().endObject();
+    }
+    w.endArray();
+  }
+  if (r.dch) key("dch").integer(*r.dch);
+  if (!r.po.empty()) {
+    key("po").beginArray();
+    for (const MotorOption& o : r.po) w.beginArray().string(o.p).number(o.low).number(o.high).endArray();
+    w.endArray();
+  }
+  if (!r.use.empty()) key("use").string(r.use);
+  if (r.vol) key("vol").number(*r.vol);
+  if (r.dia) key("dia").number(*r.dia);
+  if (r.W) key("W").number(*r.W);
+  if (r.l) key("l").number(*r.l);
+  if (r.k) key("k").integer(*r.k);
+  if (!r.inner.empty()) key("inner").string(r.inner);
+  if (r.track) key("track").integer(1);
+  if (r.mine) key("mine").integer(1);
+  if (!r.psrc.empty()) key("psrc").string(r.psrc);
+  for (const auto& [k, t] : r.extra)
+    if (std::find(written.begin(), written.end(), k) == written.end()) key(k).value(Json::parse(t));
+  w.endObject();
+  return text;
 }
 
 void overlayJson(Record& r, const Json& stored) {

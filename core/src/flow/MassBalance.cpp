@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +18,18 @@
 
 namespace vude::flow {
 namespace {
+
+// The same doubles to the bit (word by word: WebAssembly's memcmp goes byte
+// by byte).
+bool sameBits(const double* a, const double* b, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + k, sizeof x);
+    std::memcpy(&y, b + k, sizeof y);
+    if (x != y) return false;
+  }
+  return true;
+}
 
 using scheme::Scheme;
 using scheme::Step;
@@ -61,6 +75,7 @@ struct Prepared {
 };
 
 struct Route {
+  std::size_t from;  // sending step
   std::size_t slot;  // outlet slot
   int to;            // receiving step, -1: leaves the balance
   double own;        // share sent to `to`
@@ -182,7 +197,7 @@ FlowResult massBalance(Scheme& s) {
     const int splitTo = st.to.empty() ? -1 : f.dest[i][0].step;
     for (std::size_t j = 0; j < st.to.size(); ++j) {
       const double sp = splitShare(st, j);
-      routes.push_back({prep[i].outBase + j, f.dest[i][j].step, 1 - sp, splitTo, sp});
+      routes.push_back({i, prep[i].outBase + j, f.dest[i][j].step, 1 - sp, splitTo, sp});
     }
   }
 
@@ -191,22 +206,47 @@ FlowResult massBalance(Scheme& s) {
   std::vector<double> cur(n * L, 0.0), next(n * L, 0.0), outs(slots * L, 0.0), classes(L, 0.0);
   std::vector<std::span<double>> outSpans(static_cast<std::size_t>(maxOutlets));
 
+  // Which steps send into each step's block: a block none of whose senders
+  // was worked out again in a pass comes out as in the pass before.
+  std::vector<std::vector<std::size_t>> senders(n);
+  auto addSender = [&](int target, std::size_t from) {
+    if (target < 0) return;
+    for (std::size_t r = recvStart[static_cast<std::size_t>(target)];
+         r < recvStart[static_cast<std::size_t>(target) + 1]; ++r)
+      senders[static_cast<std::size_t>(recvIdx[r])].push_back(from);
+  };
+  for (const Route& r : routes) {
+    addSender(r.to, r.from);
+    addSender(r.splitTo, r.from);
+  }
+  std::vector<char> worked(n, 0), fresh(n, 1);
+
   auto addTo = [&](int target, const double* src, double w) {
     if (target < 0 || w == 0) return;
     for (std::size_t r = recvStart[static_cast<std::size_t>(target)];
          r < recvStart[static_cast<std::size_t>(target) + 1]; ++r) {
+      if (!fresh[static_cast<std::size_t>(recvIdx[r])]) continue;
       double* dst = next.data() + static_cast<std::size_t>(recvIdx[r]) * L;
       const double k = w * recvShare[r];
       for (std::size_t x = 0; x < L; ++x) dst[x] += src[x] * k;
     }
   };
 
+  // What each step was last worked out from: a step whose feed is the same
+  // to the bit as then keeps its outlets (the upstream part of a plant
+  // settles passes before its closed circuits do).
+  std::vector<double> lastIn(n * L, 0.0);
   for (int pass = 1; pass <= kMaxPasses; ++pass) {
-    std::fill(outs.begin(), outs.end(), 0.0);
     for (std::size_t i = 0; i < n; ++i) {
       const Prepared& p = prep[i];
+      worked[i] = 0;
       if (p.outlets == 0) continue;
       std::span<const double> in(cur.data() + i * L, L);
+      double* last = lastIn.data() + i * L;
+      // A block the last pass did not sum again is the same still.
+      if (pass > 1 && (!fresh[i] || sameBits(in.data(), last, L))) continue;
+      worked[i] = 1;
+      std::copy(in.begin(), in.end(), last);
       double* out0 = outs.data() + p.outBase * L;
       switch (p.proc) {
         case Proc::Crush: crush(in, p.shares, {out0, L}); break;
@@ -219,13 +259,22 @@ FlowResult massBalance(Scheme& s) {
         case Proc::PassOn: std::copy(in.begin(), in.end(), out0); break;
       }
     }
+    if (pass > 1)
+      for (std::size_t b = 0; b < n; ++b) {
+        fresh[b] = 0;
+        for (std::size_t from : senders[b]) fresh[b] = fresh[b] || worked[from];
+      }
     std::fill(next.begin(), next.end(), 0.0);
     std::copy(feed.begin(), feed.end(), next.begin());
+    // Only fresh blocks are summed again, each from all its senders in the
+    // same order as ever; the others keep the last pass's sum.
     for (const Route& r : routes) {
       const double* src = outs.data() + r.slot * L;
       addTo(r.to, src, r.own);
       if (r.split > 0) addTo(r.splitTo, src, r.split);
     }
+    for (std::size_t b = 0; b < n; ++b)
+      if (!fresh[b]) std::copy(cur.begin() + b * L, cur.begin() + (b + 1) * L, next.begin() + b * L);
     double change = 0;
     bool runaway = false;
     for (std::size_t i = 0; i < n; ++i) {

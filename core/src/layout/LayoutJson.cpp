@@ -113,7 +113,7 @@ Json toJson(const OutPort& o) {
 Json toJson(const Geo& g) {
   std::string text;
   JsonWriter w(text);
-  write(w, g, g.p ? api::dumpJson(catalog::toJson(*g.p)) : "null");
+  write(w, g, g.p ? catalog::recordText(*g.p) : "null");
   return parsed(text);
 }
 
@@ -127,7 +127,7 @@ void writeStations(JsonWriter& w, const Layout& l) {
       continue;
     }
     auto it = records.find(g.p);
-    if (it == records.end()) it = records.emplace(g.p, api::dumpJson(catalog::toJson(*g.p))).first;
+    if (it == records.end()) it = records.emplace(g.p, catalog::recordText(*g.p)).first;
     write(w, g, it->second);
   }
   w.endArray().key("P").beginArray();

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "scheme/JsonNumber.h"
 
@@ -21,6 +24,30 @@ TEST(JsonWriter, NumbersReadAsTheTreeWriterWritesThem) {
     EXPECT_EQ(text, dumpJson(scheme::jsonNumber(v))) << v;
     if (std::isfinite(v)) EXPECT_EQ(Json::parse(text).get<double>(), v == 0 ? 0.0 : v) << text;
   }
+}
+
+// Every layout of the digits (fixed point with and without leading zeros,
+// exponents of one to three digits, both signs) over random bit patterns and
+// short decimals.
+TEST(JsonWriter, RandomNumbersReadAsTheTreeWriterWritesThem) {
+  std::mt19937_64 random(20261230);
+  int checked = 0;
+  for (int k = 0; k < 200000; ++k) {
+    double v;
+    if (k % 2) {
+      const std::uint64_t bits = random();
+      std::memcpy(&v, &bits, sizeof v);
+    } else {
+      v = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) /
+          std::pow(10.0, static_cast<double>(random() % 24)) * std::pow(10.0, static_cast<double>(random() % 20));
+    }
+    if (!std::isfinite(v)) continue;
+    std::string text;
+    JsonWriter(text).number(v);
+    ASSERT_EQ(text, dumpJson(scheme::jsonNumber(v))) << v;
+    ++checked;
+  }
+  EXPECT_GT(checked, 190000);
 }
 
 TEST(JsonWriter, TextsAreEscapedAsTheTreeWriterDoes) {

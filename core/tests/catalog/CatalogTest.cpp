@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -232,4 +233,45 @@ TEST(RecordJson, AbsentFieldsAreLeftOutAndWholeNumbersPrintPlain) {
             R"("note":"","price":0,"f":550,"c":[110,210],"q":[155,305],"p":"195","inner":"jaw","track":1})");
   Record r;
   EXPECT_THROW(overlayJson(r, Json::parse(R"({"kind":"rocket"})")), std::invalid_argument);
+}
+
+// The evaluation writes records straight to text: the same bytes as the tree,
+// for every built-in record and for one with every field, odd texts and
+// unknown keys (one repeating a known key, one a field that is left out).
+TEST(RecordJson, TextWrittenStraightIsTheTreesText) {
+  std::vector<Record> records = builtinRecords();
+  Record all;
+  all.m = "自制 \"A\"\\1";
+  all.sid = "mine";
+  all.series = "bad \xc3 utf-8";
+  all.kind = Kind::cone;
+  all.look = "multi";
+  all.voice = "cone";
+  all.note = "tab\there";
+  all.price = 123456.5;
+  all.f = 0.1;
+  all.c = Range{6, 38.25};
+  all.q = Range{-0.0, 1e21};
+  all.p = "2×220";
+  all.w = std::numeric_limits<double>::quiet_NaN();
+  all.ch = {{"MF 中细", 150, {{10, 90.5, 120}, {13, 110, 150}}}, {"C 粗", 200, {}}};
+  all.dch = 1;
+  all.po = {{"2×250", 300, 450.75}};
+  all.use = "制砂";
+  all.vol = 60;
+  all.dia = 1.7e-5;
+  all.W = 2.4;
+  all.l = 6.1;
+  all.k = 3;
+  all.inner = "jaw";
+  all.track = true;
+  all.mine = true;
+  all.psrc = "自己填的价";
+  all.extra = {{"zz", R"({"a":[1,2.5,"x"]})"}, {"m", R"("not me")"}, {"zz", "7"}, {"esc\"key", "null"}};
+  records.push_back(all);
+  Record bare;
+  bare.extra = {{"look", R"("from the file")"}};
+  records.push_back(bare);
+  for (const Record& r : records)
+    EXPECT_EQ(recordText(r), toJson(r).dump(-1, ' ', false, Json::error_handler_t::replace)) << r.m;
 }
