@@ -275,6 +275,7 @@ class Router {
   // Join points on the final belts into t that another route may discharge onto.
   void joinCandidates(const Edge& e, const layout::OutPort& p, Candidate& best) {
     const std::size_t existing = site_.belts().size();
+    const std::vector<int> own{e.s};
     for (std::size_t bi = 0; bi < existing; ++bi) {
       const BeltSegment& b = site_.belts()[bi];
       if (b.t != e.t || !b.last || b.jn) continue;
@@ -294,7 +295,7 @@ class Router {
         for (Route& r : portRoutes(p, pt)) {
           if (e.marked && tooSteep(r, kJoinSlope)) continue;
           Candidate c;
-          c.cost = routeCost(r, {e.s}, nullptr, site_, plainLimit(best));
+          c.cost = routeCost(r, own, nullptr, site_, plainLimit(best));
           c.route = std::move(r);
           c.jn = true;
           c.on = static_cast<int>(bi);
@@ -311,10 +312,11 @@ class Router {
   }
 
   void directCandidates(const Edge& e, const layout::OutPort& p, Candidate& best) {
+    const std::vector<int> own{e.s, e.t};
     for (Route& r : portRoutes(p, inlet(e.t))) {
       if (e.marked && tooSteep(r, kJoinSlope)) continue;
       Candidate c;
-      c.cost = routeCost(r, {e.s, e.t}, nullptr, site_, plainLimit(best));
+      c.cost = routeCost(r, own, nullptr, site_, plainLimit(best));
       c.route = std::move(r);
       consider(best, std::move(c));
     }
@@ -581,6 +583,7 @@ class Router {
       const double flow = flowOf(m, 0);
       if (p.t == layout::PortType::None || flow < kMinProductFlow) continue;
       Candidate best;
+      const std::vector<int> own{m};
       for (double limit : {kProductJoinSlope, kProductJoinSlopeLoose}) {
         for (int bi : productRoute_[leader]) {
           const BeltSegment& b = site_.belts()[bi];
@@ -592,7 +595,7 @@ class Router {
             for (Route& r : portRoutes(p, pt)) {
               if (tooSteep(r, limit)) continue;
               Candidate c;
-              c.cost = routeCost(r, {m}, nullptr, site_, plainLimit(best));
+              c.cost = routeCost(r, own, nullptr, site_, plainLimit(best));
               c.route = std::move(r);
               c.on = bi;
               consider(best, std::move(c));
