@@ -1,6 +1,7 @@
 #include "belts/RouteBelts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -21,6 +22,20 @@ constexpr double kPileShortM = 1.1;          // a product belt stops this far sh
 constexpr int kPileDirections = 24;          // every 15°
 constexpr double kMultiSegmentPenalty = 10;  // a product route of more than one belt
 constexpr double kPileTowardsZBonus = 3;     // piles on the +z side of their source read better
+
+// The plan directions a product belt may take (unit x and z), worked out once.
+const std::pair<std::array<double, kPileDirections>, std::array<double, kPileDirections>>& pileDirections() {
+  static const auto dirs = [] {
+    std::pair<std::array<double, kPileDirections>, std::array<double, kPileDirections>> d;
+    for (int k = 0; k < kPileDirections; ++k) {
+      const double a = k * 15.0 * std::numbers::pi / 180;
+      d.first[k] = std::cos(a);
+      d.second[k] = std::sin(a);
+    }
+    return d;
+  }();
+  return dirs;
+}
 
 struct Edge {
   int s = -1, j = 0, t = -1;
@@ -497,12 +512,7 @@ class Router {
         for (Route& route : portRoutes(p, shortOf(from, cx, cz, H))) score(route, spot, false);
       }
     } else {
-      double dirX[kPileDirections], dirZ[kPileDirections];
-      for (int d = 0; d < kPileDirections; ++d) {
-        const double a = d * 15.0 * std::numbers::pi / 180;
-        dirX[d] = std::cos(a);
-        dirZ[d] = std::sin(a);
-      }
+      const auto& [dirX, dirZ] = pileDirections();
       auto fan = [&](const Route& lead, const Point3& start, bool collected) {
         for (int d = 0; d < kPileDirections; ++d) {
           scratch.assign(lead.begin(), lead.end());
