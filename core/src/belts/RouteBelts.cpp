@@ -512,7 +512,8 @@ class Router {
         for (Route& route : portRoutes(p, shortOf(from, cx, cz, H))) score(route, spot, false);
       }
     } else {
-      const auto& [dirX, dirZ] = pileDirections();
+      const auto& dirX = pileDirections().first;
+      const auto& dirZ = pileDirections().second;
       auto fan = [&](const Route& lead, const Point3& start, bool collected) {
         for (int d = 0; d < kPileDirections; ++d) {
           scratch.assign(lead.begin(), lead.end());
