@@ -7,6 +7,8 @@
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,13 @@ EMSCRIPTEN_KEEPALIVE const char16_t* vude_answer_utf16() {
   const auto* end = p + gAnswer.size();
   char16_t* out = gUnits.data();
   while (p < end) {
+    std::uint64_t eight;  // most of an answer is ASCII: eight bytes at a time
+    if (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ull) == 0)) {
+      for (int k = 0; k < 8; ++k) out[k] = static_cast<char16_t>(p[k]);
+      p += 8;
+      out += 8;
+      continue;
+    }
     const unsigned c = *p;
     if (c < 0x80) {
       *out++ = static_cast<char16_t>(c);

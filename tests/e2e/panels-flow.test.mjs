@@ -204,9 +204,10 @@ test('a merge tick that makes material circulate is taken back', async (t) => {
   // product round the VSI circuit for ever: refused, nothing changed.
   const vsi = card('k5');
   await page.click(`${vsi} details.mm summary`);
+  const box = `${vsi} input[aria-label="出料和 M2 JRV-1315 合并"]`;
+  await page.waitForSelector(box);  // the table's rows are written on its toggle event, a task later
   const before = await cards(page);
   const sum = await summary(page);
-  const box = `${vsi} input[aria-label="出料和 M2 JRV-1315 合并"]`;
   await page.click(box);
   assert.equal(await hint(page, '和 M2 JRV-1315 合并后料会转圈出不来，没有改'), '和 M2 JRV-1315 合并后料会转圈出不来，没有改');
   assert.deepEqual(await cards(page), before);

@@ -8,6 +8,7 @@
 //   JsonWriter w(out);
 //   w.beginObject().key("x").number(1.5).key("ids").beginArray().integer(3).endArray().endObject();
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,22 @@ class JsonWriter {
   JsonWriter& beginArray();
   JsonWriter& endArray();
   JsonWriter& key(std::string_view k);
+  // A key written in the code: its length is known where it is called, so
+  // it is copied without a call into the library.
+  template <std::size_t N>
+  JsonWriter& key(const char (&k)[N]) {
+    const std::size_t n = std::char_traits<char>::length(k);
+    if (n + 4 > kStage || !plainKey(k, n)) return key(std::string_view(k, n));
+    room(n + 4);
+    separate();
+    put('"');
+    std::memcpy(stage_ + staged_, k, n);
+    staged_ += n;
+    put('"');
+    put(':');
+    afterKey_ = true;
+    return *this;
+  }
 
   // A measured value: whole values as integers (200, not 200.0), others as
   // the shortest text that reads back as the same double, non-finite as null.
@@ -47,6 +64,16 @@ class JsonWriter {
   JsonWriter& member(std::string_view k, bool v) { return key(k).boolean(v); }
   JsonWriter& member(std::string_view k, std::string_view v) { return key(k).string(v); }
   JsonWriter& member(std::string_view k, const char* v) { return key(k).string(v); }
+  template <std::size_t N>
+  JsonWriter& member(const char (&k)[N], double v) { return key(k).number(v); }
+  template <std::size_t N>
+  JsonWriter& member(const char (&k)[N], int v) { return key(k).integer(v); }
+  template <std::size_t N>
+  JsonWriter& member(const char (&k)[N], bool v) { return key(k).boolean(v); }
+  template <std::size_t N>
+  JsonWriter& member(const char (&k)[N], std::string_view v) { return key(k).string(v); }
+  template <std::size_t N>
+  JsonWriter& member(const char (&k)[N], const char* v) { return key(k).string(v); }
 
  private:
   static constexpr std::size_t kStage = 512;  // [bytes] gathered before they go to `out_`
@@ -65,6 +92,13 @@ class JsonWriter {
   }
   void put(char c) { stage_[staged_++] = c; }
   void put(std::string_view s);
+  static bool plainKey(const char* k, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto c = static_cast<unsigned char>(k[i]);
+      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) return false;
+    }
+    return true;
+  }
   void separate();  // the comma a value needs, gathered (room for it made)
 
   std::string& out_;

@@ -41,7 +41,7 @@ struct Site {
 
  private:
   static constexpr double kCellM = 10;    // [m] grid cell, at least
-  static constexpr double kMarginM = 80;  // [m] grid beyond the stations
+  static constexpr double kMarginM = 40;  // [m] grid beyond the stations
   static constexpr int kMaxCells = 200;   // per axis; a wider plant gets wider cells
 
   bool gridded() const { return nx_ > 0; }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 #include "belts/BeltSizing.h"
 #include "belts/RouteBelts.h"
@@ -86,17 +87,28 @@ void finishBelts(const scheme::Scheme& s, const flow::FlowResult& f, std::vector
   }
   B = std::move(sorted);
 
+  // The belts that end on another one, by the source of the product belt
+  // they drop onto and by the belt into a machine they drop onto, each list
+  // in belt order (so every load adds up in the same order as a scan).
+  std::unordered_map<int, std::vector<std::size_t>> ontoProductOf;
+  std::vector<std::vector<std::size_t>> ontoBelt(B.size());
+  for (std::size_t k = 0; k < B.size(); ++k) {
+    const BeltSegment& o = B[k];
+    if (!o.last) continue;
+    if (o.on >= 0) ontoProductOf[B[o.on].i].push_back(k);
+    if (o.jn && o.onto >= 0 && o.onto < static_cast<int>(B.size())) ontoBelt[o.onto].push_back(k);
+  }
   for (std::size_t n = 0; n < B.size(); ++n) {
     BeltSegment& b = B[n];
     double extra = 0;
     if (b.t < 0 && !b.jn) {
-      for (const BeltSegment& o : B)
-        if (o.last && o.on >= 0 && B[o.on].i == b.i && B[o.on].seg <= b.seg) extra += o.q;
+      if (auto it = ontoProductOf.find(b.i); it != ontoProductOf.end())
+        for (std::size_t k : it->second)
+          if (B[B[k].on].seg <= b.seg) extra += B[k].q;
     } else if (b.t >= 0 && b.last && !b.jn) {
       // Only the belts that drop onto this one: other belts into the same
       // machine carry their joiners themselves.
-      for (const BeltSegment& o : B)
-        if (o.last && o.jn && o.onto == static_cast<int>(n)) extra += o.q;
+      for (std::size_t k : ontoBelt[n]) extra += B[k].q;
     }
     b.qq = b.q + extra;
     b.id = std::to_string(n + 1) + "#";

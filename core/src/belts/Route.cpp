@@ -50,8 +50,11 @@ std::vector<Route> straightOrBent(const Point3& A, const Point3& B) {
 
 std::vector<Route> continueTo(const Route& r, const Point3& T) {
   std::vector<Route> out;
+  out.reserve(2);
   for (Route& rest : straightOrBent(dropFrom(r.back().b), T)) {
-    Route full = r;
+    Route full;
+    full.reserve(r.size() + rest.size());
+    full.insert(full.end(), r.begin(), r.end());
     full.insert(full.end(), rest.begin(), rest.end());
     out.push_back(std::move(full));
   }
@@ -74,6 +77,7 @@ std::vector<Route> portRoutes(const layout::OutPort& port, const Point3& T) {
     return straightOrBent(tail, T);
   }
   if (port.t != layout::PortType::Line) return out;
+  out.reserve(4);
   const double ax = port.ax == layout::Axis::X ? 1 : 0;
   const double az = port.ax == layout::Axis::Z ? 1 : 0;
   for (double sg : {1.0, -1.0}) {

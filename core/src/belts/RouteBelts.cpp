@@ -1,6 +1,7 @@
 #include "belts/RouteBelts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -21,6 +22,20 @@ constexpr double kPileShortM = 1.1;          // a product belt stops this far sh
 constexpr int kPileDirections = 24;          // every 15°
 constexpr double kMultiSegmentPenalty = 10;  // a product route of more than one belt
 constexpr double kPileTowardsZBonus = 3;     // piles on the +z side of their source read better
+
+// The plan directions a product belt may take (unit x and z), worked out once.
+const std::pair<std::array<double, kPileDirections>, std::array<double, kPileDirections>>& pileDirections() {
+  static const auto dirs = [] {
+    std::pair<std::array<double, kPileDirections>, std::array<double, kPileDirections>> d;
+    for (int k = 0; k < kPileDirections; ++k) {
+      const double a = k * 15.0 * std::numbers::pi / 180;
+      d.first[k] = std::cos(a);
+      d.second[k] = std::sin(a);
+    }
+    return d;
+  }();
+  return dirs;
+}
 
 struct Edge {
   int s = -1, j = 0, t = -1;
@@ -275,6 +290,7 @@ class Router {
   // Join points on the final belts into t that another route may discharge onto.
   void joinCandidates(const Edge& e, const layout::OutPort& p, Candidate& best) {
     const std::size_t existing = site_.belts().size();
+    const std::vector<int> own{e.s};
     for (std::size_t bi = 0; bi < existing; ++bi) {
       const BeltSegment& b = site_.belts()[bi];
       if (b.t != e.t || !b.last || b.jn) continue;
@@ -294,7 +310,7 @@ class Router {
         for (Route& r : portRoutes(p, pt)) {
           if (e.marked && tooSteep(r, kJoinSlope)) continue;
           Candidate c;
-          c.cost = routeCost(r, {e.s}, nullptr, site_, plainLimit(best));
+          c.cost = routeCost(r, own, nullptr, site_, plainLimit(best));
           c.route = std::move(r);
           c.jn = true;
           c.on = static_cast<int>(bi);
@@ -311,10 +327,11 @@ class Router {
   }
 
   void directCandidates(const Edge& e, const layout::OutPort& p, Candidate& best) {
+    const std::vector<int> own{e.s, e.t};
     for (Route& r : portRoutes(p, inlet(e.t))) {
       if (e.marked && tooSteep(r, kJoinSlope)) continue;
       Candidate c;
-      c.cost = routeCost(r, {e.s, e.t}, nullptr, site_, plainLimit(best));
+      c.cost = routeCost(r, own, nullptr, site_, plainLimit(best));
       c.route = std::move(r);
       consider(best, std::move(c));
     }
@@ -495,12 +512,8 @@ class Router {
         for (Route& route : portRoutes(p, shortOf(from, cx, cz, H))) score(route, spot, false);
       }
     } else {
-      double dirX[kPileDirections], dirZ[kPileDirections];
-      for (int d = 0; d < kPileDirections; ++d) {
-        const double a = d * 15.0 * std::numbers::pi / 180;
-        dirX[d] = std::cos(a);
-        dirZ[d] = std::sin(a);
-      }
+      const auto& dirX = pileDirections().first;
+      const auto& dirZ = pileDirections().second;
       auto fan = [&](const Route& lead, const Point3& start, bool collected) {
         for (int d = 0; d < kPileDirections; ++d) {
           scratch.assign(lead.begin(), lead.end());
@@ -581,6 +594,7 @@ class Router {
       const double flow = flowOf(m, 0);
       if (p.t == layout::PortType::None || flow < kMinProductFlow) continue;
       Candidate best;
+      const std::vector<int> own{m};
       for (double limit : {kProductJoinSlope, kProductJoinSlopeLoose}) {
         for (int bi : productRoute_[leader]) {
           const BeltSegment& b = site_.belts()[bi];
@@ -592,7 +606,7 @@ class Router {
             for (Route& r : portRoutes(p, pt)) {
               if (tooSteep(r, limit)) continue;
               Candidate c;
-              c.cost = routeCost(r, {m}, nullptr, site_, plainLimit(best));
+              c.cost = routeCost(r, own, nullptr, site_, plainLimit(best));
               c.route = std::move(r);
               c.on = bi;
               consider(best, std::move(c));

@@ -134,8 +134,22 @@ double routeCost(const Route& route, const std::vector<int>& own, const PileSpot
   const int ownOnly = own.size() == 1 ? own[0] : -1;
   const std::vector<BeltSegment>& belts = site.belts();
   const std::vector<layout::Rect>& bounds = site.beltBounds();
-  for (const Leg& leg : route) {
-    cost += planLength(leg);
+  // The plan lengths alone, summed in the same order, are already a floor
+  // of the whole sum: a detour that long is given up before any search.
+  constexpr std::size_t kKeptLengths = 8;
+  double lengths[kKeptLengths];
+  if (limit < kGaveUp) {
+    double floor = 0;
+    for (std::size_t k = 0; k < route.size(); ++k) {
+      const double len = planLength(route[k]);
+      if (k < kKeptLengths) lengths[k] = len;
+      floor += len;
+    }
+    if (floor >= limit) return kGaveUp;
+  }
+  for (std::size_t legNo = 0; legNo < route.size(); ++legNo) {
+    const Leg& leg = route[legNo];
+    cost += limit < kGaveUp && legNo < kKeptLengths ? lengths[legNo] : planLength(leg);
     // Plan bounds of the leg: whatever lies outside them cannot be crossed or sampled.
     const double lx0 = std::min(leg.a.x, leg.b.x), lx1 = std::max(leg.a.x, leg.b.x);
     const double lz0 = std::min(leg.a.z, leg.b.z), lz1 = std::max(leg.a.z, leg.b.z);

@@ -73,5 +73,15 @@ TEST(JsonWriter, ContainersSeparateTheirMembers) {
   EXPECT_EQ(text, tree.dump());
 }
 
+// Keys written in the code take a shorter road; a key with quotes, or held
+// in a longer buffer, must still come out right.
+TEST(JsonWriter, KeysOfEveryFormReadBack) {
+  char held[16] = "ab";
+  std::string text;
+  JsonWriter w(text);
+  w.beginObject().member("a\"b", 1).key(held).integer(2).member(std::string("中"), true).endObject();
+  EXPECT_EQ(text, (Json{{"a\"b", 1}, {"ab", 2}, {"中", true}}.dump()));
+}
+
 }  // namespace
 }  // namespace vude::api
