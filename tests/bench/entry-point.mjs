@@ -36,13 +36,17 @@ async function timeCalls({ url, texts, runs }) {
     // The engine compiles hot functions in the background: warm up by time,
     // so that a small plant's few fast calls are not timed before that.
     const warm = performance.now();
-    for (let k = 0; k < 20 || performance.now() - warm < 400; k++) core.call('evaluatePlant', text);
+    let calls = 0;
+    for (; calls < 20 || performance.now() - warm < 400; calls++) core.call('evaluatePlant', text);
     if (!core.lastOk()) throw new Error(core.call('evaluatePlant', text));
+    // The page's clock ticks in 0.1 ms: each sample times a batch of calls
+    // lasting some 2 ms, so that a small plant's call is not rounded.
+    const batch = Math.max(1, Math.ceil(2 / ((performance.now() - warm) / calls)));
     const t = [];
     for (let k = 0; k < runs; k++) {
       const t0 = performance.now();
-      core.call('evaluatePlant', text);
-      t.push(performance.now() - t0);
+      for (let b = 0; b < batch; b++) core.call('evaluatePlant', text);
+      t.push((performance.now() - t0) / batch);
     }
     t.sort((a, b) => a - b);
     medians.push(t[Math.floor(t.length / 2)]);
@@ -67,7 +71,7 @@ try {
   fs.rmSync(home, { recursive: true, force: true });
 }
 
-console.log(`evaluatePlant through the entry point, median of ${runs} calls (ms):`);
+console.log(`evaluatePlant through the entry point, median of ${runs} samples (ms a call):`);
 console.log('  plant        native    Node  ratio  Chromium  ratio');
 PLANTS.forEach((p, k) => {
   const n = native.get(p.arg);
