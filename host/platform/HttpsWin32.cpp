@@ -1,10 +1,8 @@
 // Windows: the update client over WinHTTP and SHA-256 through BCrypt.
 #if defined(_WIN32)
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/Shared.h"  // first: the system headers below need <windows.h>
+
 #include <bcrypt.h>
 #include <wincrypt.h>
 #include <winhttp.h>
@@ -15,7 +13,6 @@
 
 #include "api/Product.h"
 #include "platform/Platform.h"
-#include "platform/win32/Shared.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -3,12 +3,6 @@
 // of the install folder, and whole and piece-wise files.
 #if defined(_WIN32)
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <knownfolders.h>
-
 #include "platform/Platform.h"
 #include "platform/win32/Shared.h"
 

@@ -6,11 +6,8 @@
 // HttpsWin32.cpp, the program's entry EntryWin32.cpp.
 #if defined(_WIN32)
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <knownfolders.h>
+#include "platform/win32/Shared.h"  // first: the system headers below need <windows.h>
+
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -20,7 +17,6 @@
 
 #include "api/Product.h"
 #include "platform/Platform.h"
-#include "platform/win32/Shared.h"
 
 namespace fs = std::filesystem;
 

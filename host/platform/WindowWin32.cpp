@@ -6,11 +6,6 @@
 // window events, so nothing is injected into the browser.
 #if defined(_WIN32)
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <deque>
 #include <mutex>
 

@@ -1,10 +1,13 @@
 #pragma once
-// Helpers shared by the Win32 platform files. Text is UTF-8 inside the
-// program and UTF-16 towards the system.
+// Helpers shared by the Win32 platform files, and the system headers they
+// all need (included first, so <windows.h> comes before the others and
+// without its min/max macros). Text is UTF-8 inside the program and UTF-16
+// towards the system.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <knownfolders.h>
 
 #include <cstdint>
 #include <filesystem>

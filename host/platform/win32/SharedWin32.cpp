@@ -1,9 +1,8 @@
 #if defined(_WIN32)
 
-#include <windows.h>
-#include <shlobj.h>
-
 #include "platform/win32/Shared.h"
+
+#include <shlobj.h>
 
 namespace vude::platform {
 
