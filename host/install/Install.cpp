@@ -66,8 +66,9 @@ bool install(const Folders& folders, const Settings& settings) {
 }
 
 void uninstall(const Folders& folders) {
-  const int answer = platform::msgBox("要卸载 KORVANTO Vude 吗？\n\n保存的方案会留在电脑上，重新安装后还在。",
-                                      platform::kMbIconQuestion | platform::kMbYesNo);
+  const std::string question =
+      std::string("要卸载 ") + product::kName + " 吗？\n\n保存的方案会留在电脑上，重新安装后还在。";
+  const int answer = platform::msgBox(question, platform::kMbIconQuestion | platform::kMbYesNo);
   if (answer != platform::kIdYes) return;
   std::error_code ec;
   fs::remove(shortcutIn(desktop()), ec);
