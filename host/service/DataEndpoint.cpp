@@ -72,7 +72,10 @@ Reply notHandedOut(const fs::path& file, const std::string& why) {
 Reply readData(const fs::path& file) {
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
-  if (!fs::exists(st)) return jsonOut(200, "{}");  // the first run
+  if (st.type() == fs::file_type::not_found) return jsonOut(200, "{}");  // the first run
+  // Not even its kind can be told (a folder that cannot be looked into):
+  // something may stand there, so it is no first run.
+  if (st.type() == fs::file_type::none) return notHandedOut(file, "没有读取权限，或者正被别的程序占用");
   if (fs::is_directory(st)) return notHandedOut(file, "数据文件的位置上是一个文件夹");
   std::ifstream in(file, std::ios::binary);
   const std::uintmax_t size = fs::file_size(file, ec);

@@ -63,6 +63,22 @@ test('an unreadable data file is kept aside, not taken for a first run; a read-o
   assert.equal(fs.readFileSync(file, 'utf8'), '{"a":2}');
 });
 
+test('a data folder that cannot be looked into is not taken for a first run', async (t) => {
+  const home = homeWithData(STORED);
+  const folder = path.dirname(dataFile(home));
+  handOver(home);
+  fs.chmodSync(folder, 0o000);
+  t.after(() => fs.chmodSync(folder, 0o755));
+  const host = await startHost({ home, prefix: unprivileged });
+  t.after(() => host.stop());
+
+  const res = await read(host);
+  assert.equal(res.status, 500);
+  assert.deepEqual(JSON.parse(res.text), { error: '数据文件读不出来', why: '没有读取权限，或者正被别的程序占用' });
+  fs.chmodSync(folder, 0o755);
+  assert.equal(fs.readFileSync(dataFile(home), 'utf8'), STORED);
+});
+
 test('damaged content and a folder in the file\'s place are kept aside byte for byte', async () => {
   const random = crypto.randomBytes(8192);
   const cases = [
