@@ -22,13 +22,9 @@ fs::path prepareSave(const Request& r) {
 
 Reply finishSave(const fs::path& file, bool written, bool showFile, const std::string& opener) {
   if (!written) return jsonOut(500, kSaveFailedBody);
-  if (showFile) showInFileManager(file, opener);
+  if (showFile) platform::showInFolder(file, opener);
   nlohmann::json body = {{"path", file.string()}};
   return jsonOut(200, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-void showInFileManager(const fs::path& file, const std::string& opener) {
-  platform::showInFolder(file, opener);
 }
 
 }  // namespace vude::host

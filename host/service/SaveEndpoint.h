@@ -20,8 +20,4 @@ std::filesystem::path prepareSave(const Request& r);
 // `showFile` false skips the file manager (no desktop to show it on).
 Reply finishSave(const std::filesystem::path& file, bool written, bool showFile, const std::string& opener);
 
-// Opens a file manager window with `file` selected (the desktop's
-// FileManager1 interface), else opens its folder. Waits for the helper.
-void showInFileManager(const std::filesystem::path& file, const std::string& opener);
-
 }  // namespace vude::host
