@@ -1,5 +1,6 @@
 #include "update/DoUpdate.h"
 
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -78,8 +79,11 @@ void doUpdate(UpdateProgress& progress, const UpdateJob& job) {
     fs::remove(job.tempFile, ec);
     return progress.fail(kWriteFailed + writeError);
   }
-  if (got.outcome == platform::HttpsOutcome::NoAnswer || !file) return progress.fail(kNoDownload);
-  if (got.outcome != platform::HttpsOutcome::Done) return progress.fail(kBrokenOff);
+  if (got.outcome != platform::HttpsOutcome::Done || !file) {
+    // The banner's text is the same for every network cause; the cause goes to the log.
+    std::cerr << "升级包下载失败：" << rec.url << "：" << got.error << '\n';
+    return progress.fail(got.outcome == platform::HttpsOutcome::NoAnswer || !file ? kNoDownload : kBrokenOff);
+  }
 
   if (digest.hex() != lowerHex(rec.sha256)) {
     fs::remove(job.tempFile, ec);

@@ -1,5 +1,6 @@
 #include "update/UpdateEndpoints.h"
 
+#include <iostream>
 #include <thread>
 
 #include "api/Product.h"
@@ -13,12 +14,18 @@ namespace {
 constexpr const char* kNoServerBody = "{\"error\":\"连不上升级服务器\"}";
 constexpr const char* kUpToDateBody = "{\"error\":\"已经是最新版\"}";
 
+// The page only says that the server was not reached; why goes to the log.
+void logCheckFailure(const std::string& error) { std::cerr << "版本检查失败：" << error << '\n'; }
+
 }  // namespace
 
 Reply versionEndpoint(const UpdateServer& server) {
   VerInfo latest;
   std::string error;
-  if (!checkVer(server, latest, error)) return jsonOut(502, kNoServerBody);
+  if (!checkVer(server, latest, error)) {
+    logCheckFailure(error);
+    return jsonOut(502, kNoServerBody);
+  }
   const bool isNewer = newer(latest.version, product::kVersion);
   return jsonOut(200, std::string("{\"current\":\"") + product::kVersion + "\",\"latest\":" + verInfoJson(latest) +
                           ",\"newer\":" + (isNewer ? "true" : "false") + "}");
@@ -29,7 +36,9 @@ Reply updateEndpoint(const Request& request, const std::shared_ptr<UpdateContext
   if (request.method == "POST" && progress.claim()) {
     VerInfo latest;
     std::string error;
-    if (!checkVer(context->server, latest, error) || !newer(latest.version, product::kVersion)) {
+    const bool checked = checkVer(context->server, latest, error);
+    if (!checked) logCheckFailure(error);
+    if (!checked || !newer(latest.version, product::kVersion)) {
       progress.release();
       return jsonOut(400, kUpToDateBody);
     }
