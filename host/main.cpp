@@ -24,6 +24,7 @@
 #include "SingleInstance.h"
 #include "api/Product.h"
 #include "install/Install.h"
+#include "install/InstallNames.h"
 #include "platform/Platform.h"
 #include "service/DataEndpoint.h"
 #include "service/Server.h"
@@ -66,7 +67,7 @@ int programMain(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(folders.dataDir, ec);
 
-  if (hasArg(args, "--uninstall")) {
+  if (hasArg(args, kUninstallArg)) {
     uninstall(folders);
     return 0;
   }
@@ -75,7 +76,7 @@ int programMain(int argc, char** argv) {
   // The copy the installer started never hands over again, whatever its
   // path looks like: a path that fails to compare equal must not make each
   // copy start the next one without end.
-  const bool runHere = hasArg(args, "--serve") || hasArg(args, "--no-install") || hasArg(args, "--installed");
+  const bool runHere = hasArg(args, "--serve") || hasArg(args, "--no-install") || hasArg(args, kInstalledArg);
   if (!runHere && install(folders, settings)) return 0;
   if (!folders.programFile.empty()) fs::remove(fs::path(folders.programFile.string() + ".old"), ec);
 

@@ -74,10 +74,10 @@ export const MUTATIONS = [
     // step stays after it, so nothing installs itself meanwhile).
     edits: [{
       file: 'host/main.cpp',
-      find: '  if (hasArg(args, "--uninstall")) {\n    uninstall(folders);\n    return 0;\n  }\n',
+      find: '  if (hasArg(args, kUninstallArg)) {\n    uninstall(folders);\n    return 0;\n  }\n',
       replace: '  {\n    std::unique_ptr<platform::InstanceLock> early;\n'
         + '    if (!takeSingleInstance(folders.dataDir, early)) return 0;\n'
-        + '    if (hasArg(args, "--uninstall")) {\n      uninstall(folders);\n      return 0;\n    }\n  }\n',
+        + '    if (hasArg(args, kUninstallArg)) {\n      uninstall(folders);\n      return 0;\n    }\n  }\n',
     }],
     test: { layer: 'e2e', name: 'host-start.test.mjs' },
   },
