@@ -249,13 +249,11 @@ class Connection {
     if (expectContinue && !sendContinue(version)) return false;
     // Room for the kept bytes up front: one allocation of the announced size,
     // which the system takes back whole once the request is done.
-    const auto announced = head.content_length();
-    if (keep > 0) {
-      const std::uint64_t want = std::min<std::uint64_t>(announced.value_or(0), keep);
-      if (want > 0 && !room_.grow(want)) return false;
-      r.body.reserve(want);
+    std::uint64_t roomHeld = std::min<std::uint64_t>(head.content_length().value_or(0), keep);
+    if (roomHeld > 0) {
+      if (!room_.grow(roomHeld)) return false;
+      r.body.reserve(roomHeld);
     }
-    std::uint64_t roomHeld = keep > 0 ? std::min<std::uint64_t>(announced.value_or(0), keep) : 0;
     http::request_parser<http::buffer_body> p{std::move(head)};
     p.body_limit(drainCap);
     bool kept = true;
