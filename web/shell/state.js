@@ -14,7 +14,6 @@
 //                             the scheme library dialog, re-rendered on store changes
 //   hooks.moveMode            () → true while the 3D view's move mode is on
 //   hooks.frameStep(id)       frames the camera on a step (3D view)
-//   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
 //   hooks.stopVideoPreview()  stops the video preview when its dialog closes
 //   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
 //   hooks.sceneKit            a scene kit for the video to draw with, ahead of the scene's own `kit`
@@ -52,7 +51,6 @@ export const hooks = {
   renderSchemeLibrary: null,
   moveMode: null,
   frameStep: null,
-  openControlRoom: null,
   stopVideoPreview: null,
   openControlRoom: null,
   sceneKit: null,
