@@ -136,7 +136,8 @@ export function recompute(immediate = false) {
   }
   ev.S = state.scheme;
   state.evaluation = ev;
-  undoStack.push(JSON.stringify(state.scheme));
+  const snapshot = JSON.stringify(state.scheme);
+  undoStack.push(snapshot);
   const u = el('vU');
   if (u) u.disabled = !undoStack.canUndo();
   const r = el('vY');
@@ -145,7 +146,7 @@ export function recompute(immediate = false) {
     try { fn(); } catch (e) { console.error('render', e); }
   }
   try { summaryRenderer?.(); } catch (e) { console.error('summary', e); }
-  store.writeDraft(state.scheme);
+  store.writeDraft(state.scheme, snapshot);
   scheduleRebuild(immediate);
   return true;
 }

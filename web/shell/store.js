@@ -251,8 +251,10 @@ export function createStore({ post = postData, timers = globalThis } = {}) {
 
   function readDraft() { return data.draft === undefined ? null : data.draft; }
 
-  function writeDraft(scheme) {
-    data.draft = deepCopy(scheme);
+  // `text`: the scheme's JSON text when the caller has it already (an edit
+  // has just written it for the undo list), so it is not written twice.
+  function writeDraft(scheme, text) {
+    data.draft = text === undefined ? deepCopy(scheme) : JSON.parse(text);
     scheduleSave();
   }
 
