@@ -110,7 +110,12 @@ export function writeHeaderInputs() {
 // A stored record as the core reads it: unit counts, splits, throughput and
 // positions brought into their ranges, so the cards show what is computed.
 function readStored(record) {
-  try { return call('normaliseUnits', { scheme: record }); } catch { return normaliseCounts(deepCopy(record)); }
+  try {
+    return call('normaliseUnits', { scheme: record });
+  } catch (e) {
+    console.error('normaliseUnits', e);
+    return normaliseCounts(deepCopy(record));
+  }
 }
 
 export function loadScheme(record) {
