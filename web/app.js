@@ -3,7 +3,7 @@
 import { loadCore, call } from './shell/core.js';
 import { store, readDataFile } from './shell/store.js';
 import {
-  state, hooks, loadScheme, recompute, undo, redo, isValidScheme, newScheme, setHint, setScene,
+  state, hooks, loadScheme, recompute, undo, redo, isValidScheme, newScheme, setHint, refreshHint, setScene,
   setSummaryRenderer, writeHeaderInputs, rebuildScene, getScene, setStandingHint,
 } from './shell/state.js';
 import { escapeHtml } from './shell/text.js';
@@ -216,7 +216,7 @@ async function start3d(stage, plan) {
   } catch (e) {
     console.error('3D view', e);
     plan.fixedHint = NO_WEBGL_HINT;
-    setHint(NO_WEBGL_HINT);
+    refreshHint();  // behind a standing message (saves that fail), as on every later refresh
     document.body.dataset.view = 'plan';
   }
 }

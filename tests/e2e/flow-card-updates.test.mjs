@@ -4,15 +4,12 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, launchBrowser, openShell, coreCall } from './harness.mjs';
+import { shellFor, coreCall } from './harness.mjs';
 
 const plant = coreCall('samplePlant', { steps: 40 });
 
 test('a step edit on a 40-step plant touches only the cards it changes', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openShell(browser, host);
+  const { page, errors } = await shellFor(t);
   const cone = plant.steps.find((s, i) => i > 15 && typeof s.css === 'number' && !s.par);
   const results = await page.evaluate(async ({ scheme, cone }) => {
     const shell = await import('/shell/state.js');

@@ -78,19 +78,15 @@ export async function startHost({ home = tempHome(), env = {}, args = [], progra
     env: hostEnv(home, env), stdio: ['ignore', 'pipe', 'pipe'],
   });
   const output = { out: '', err: '' };
+  proc.stderr.on('data', (d) => { output.err += d; });
   const url = await new Promise((resolve, reject) => {
-    let out = '';
-    let err = '';
-    proc.stdout.on('data', (d) => { output.out += d; });
-    proc.stderr.on('data', (d) => { output.err += d; });
-    const timer = setTimeout(() => reject(new Error('host did not print its address: ' + out + err)), 15000);
-    proc.stderr.on('data', (d) => { err += d; });
+    const timer = setTimeout(() => reject(new Error('host did not print its address: ' + output.out + output.err)), 15000);
     proc.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/http:\/\/127\.0\.0\.1:\d+\/index\.html/);
+      output.out += d;
+      const m = output.out.match(/http:\/\/127\.0\.0\.1:\d+\/index\.html/);
       if (m) { clearTimeout(timer); resolve(m[0]); }
     });
-    proc.on('exit', (code) => { clearTimeout(timer); reject(new Error(`host ended (${code}): ${out}${err}`)); });
+    proc.on('exit', (code) => { clearTimeout(timer); reject(new Error(`host ended (${code}): ${output.out}${output.err}`)); });
   });
   const origin = new URL(url).origin;
   const stop = () => new Promise((resolve) => {
@@ -109,7 +105,8 @@ export async function launchBrowser() {
   });
 }
 
-// A page script that makes the browser offer no WebGL (as an old browser).
+// Page scripts: a computer of four processor threads, and a browser that
+// offers no WebGL (as an old one).
 export function fourThreads() {
   Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => 4 });
 }
@@ -121,8 +118,8 @@ export function withoutWebGL() {
   };
 }
 
-// Opens the page of a running host in a fresh browser context and waits
-// until the page says it is ready (or gives up after `timeout` ms).
+// Opens the page of a running host in a fresh browser context, without
+// waiting for its start-up (openShell waits).
 // Without `webgl: true` the browser offers no WebGL and the stage keeps the
 // plan view: the software renderer here takes a second or more per 3D frame,
 // which would slow every test of the panels to a crawl. Tests of the 3D view
@@ -145,6 +142,15 @@ export async function openShell(browser, host, size = {}) {
   const opened = await openPage(browser, host, size);
   await opened.page.waitForFunction(() => document.body?.dataset.ready, null, { timeout: 20000 });
   return opened;
+}
+
+// A host (on `home`, else a fresh one), a browser and the page on it once
+// started; both are stopped when test `t` ends. `pageOptions` as openPage's.
+export async function shellFor(t, { home, ...pageOptions } = {}) {
+  const host = await startHost({ home });
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await host.stop(); });
+  return { host, browser, ...(await openShell(browser, host, pageOptions)) };
 }
 
 // Polls `fn` until it returns a truthy value (or throws after `timeout` ms).

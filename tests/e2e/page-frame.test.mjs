@@ -6,14 +6,11 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { startHost, launchBrowser, openShell, buildDir } from './harness.mjs';
+import { shellFor, startHost, launchBrowser, openShell, buildDir } from './harness.mjs';
 
 
 test('the page frame', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page } = await openShell(browser, host);
+  const { page, browser, host } = await shellFor(t);
 
   await t.test('outside links go to the host and the page stays where it is', async () => {
     const opened = [];

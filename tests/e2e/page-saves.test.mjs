@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { startHost, launchBrowser, openShell, homeWithData, dataFile, buildDir, eventually } from './harness.mjs';
+import { shellFor, homeWithData, dataFile, buildDir, eventually } from './harness.mjs';
 
 const readJson = (file) => { try { return JSON.parse(fs.readFileSync(file, 'utf8')); } catch { return null; } };
 
@@ -20,10 +20,7 @@ test('a damaged data file is kept aside byte for byte, and nothing is written un
   const damaged = Buffer.concat([Buffer.from('{"schemes":{"c1":{"s":{"name":"客户甲","steps":[]},"t":1,"f":""}},"products":{ '),
     Buffer.from([0xff, 0xfe, 0x00, 0x80])]);
   const home = homeWithData(damaged);
-  const host = await startHost({ home });
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page } = await openShell(browser, host);
+  const { page } = await shellFor(t, { home });
 
   await page.waitForSelector('#dD[open]');
   const text = await page.textContent('#dDb');
@@ -49,10 +46,7 @@ test('a damaged data file is kept aside byte for byte, and nothing is written un
 
 test('while saves fail the hint line names the cause; it goes once a retry succeeds', async (t) => {
   const home = homeWithData('{}');
-  const host = await startHost({ home });
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openShell(browser, host);
+  const { page, errors } = await shellFor(t, { home });
   const file = dataFile(home);
   await eventually(() => readJson(file)?.draft);
 

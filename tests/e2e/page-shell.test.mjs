@@ -4,9 +4,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import {
-  startHost, launchBrowser, openShell, homeWithData, dataFile, eventually,
-} from './harness.mjs';
+import { shellFor, homeWithData, dataFile, eventually } from './harness.mjs';
 
 
 // Page-side helpers, run inside the page.
@@ -18,10 +16,7 @@ const shellState = (page) => page.evaluate(async () => {
 const readJson = (file) => { try { return JSON.parse(fs.readFileSync(file, 'utf8')); } catch { return null; } };
 
 test('first run, the edit cycle and undo', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openShell(browser, host);
+  const { host, page, errors } = await shellFor(t);
 
   await t.test('a first run shows the first ready-made scheme with undo disabled', async () => {
     const s = await shellState(page);
@@ -213,10 +208,7 @@ test('first run, the edit cycle and undo', async (t) => {
 });
 
 test('a change still pending when the page goes away is sent as it closes', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page } = await openShell(browser, host);
+  const { host, page } = await shellFor(t);
   await new Promise((r) => setTimeout(r, 400));
   await page.fill('#nm', '关窗前的名字');
   await page.press('#nm', 'Tab');
@@ -228,10 +220,7 @@ test('a change still pending when the page goes away is sent as it closes', asyn
 test('a stored draft naming an unknown model is not loaded', async (t) => {
   const draft = { name: '旧方案', rock: '玄武岩', tph: 200, top: 600, steps: [{ id: 'a1', m: 'NO-SUCH-9000', n: 1, to: ['P'] }] };
   const home = homeWithData(JSON.stringify({ draft, keep: { me: [1, 2] } }));
-  const host = await startHost({ home });
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page } = await openShell(browser, host);
+  const { page } = await shellFor(t, { home });
   const s = await shellState(page);
   const preset = await page.evaluate(async () => (await import('/shell/core.js')).call('buildPreset', { i: 0 }));
   assert.equal(s.scheme.name, preset.name);

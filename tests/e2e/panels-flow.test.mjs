@@ -4,17 +4,13 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 
 
-import { startHost, launchBrowser, openPage, homeWithData, coreCall } from './harness.mjs';
+import { shellFor, homeWithData, coreCall } from './harness.mjs';
 
 const FEEDER = 'RGV-600×130';
 const JAW = 'JKQ-1200×1500II';
 const CONE = 'QMV-560';
 const SCREEN = '3CSQ-2460';
 const CONE2 = 'CKRB-1321II';
-
-async function ready(page) {
-  await page.waitForFunction(() => document.body.dataset.ready === '1', null, { timeout: 20000 });
-}
 
 // What the cards show, card by card.
 function cards(page) {
@@ -65,11 +61,7 @@ async function hint(page, text) {
 }
 
 test('a flow built from the library chains itself, and every card control shows', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host);
-  await ready(page);
+  const { page, errors } = await shellFor(t);
 
   // Start from nothing.
   while (await page.$('#steps .card')) await page.click('#steps .card button[data-a="del"]');
@@ -193,11 +185,7 @@ test('a merge tick that makes material circulate is taken back', async (t) => {
   // closed circuit, a shaping VSI and a finishing screen.
   const draft = coreCall('buildPreset', { i: 1 });
   const home = homeWithData(JSON.stringify({ draft }));
-  const host = await startHost({ home });
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host);
-  await ready(page);
+  const { page, errors } = await shellFor(t, { home });
   assert.deepEqual((await cards(page)).map((c) => c.id), draft.steps.map((s) => s.id));
 
   // The VSI's discharge merged with the primary jaw's would send the jaw's
@@ -232,11 +220,7 @@ test('the merge question fits the pair, and its answers change the flow', async 
   for (const m of [FEEDER, JAW, 'QMC-560', SCREEN, CONE, SCREEN]) draft = coreCall('addStep', { scheme: draft, m }).scheme;
   const [, , coarse, s1, fine, s2] = draft.steps.map((s) => s.id);
   const home = homeWithData(JSON.stringify({ draft }));
-  const host = await startHost({ home });
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host);
-  await ready(page);
+  const { page, errors } = await shellFor(t, { home });
 
   // A click on a card's text selects it in place; a click into one of its fields does not.
   const sel = () => page.$eval('#steps .card.sel', (e) => e.dataset.id).catch(() => null);
@@ -299,11 +283,7 @@ test('the merge question fits the pair, and its answers change the flow', async 
 });
 
 test('keyboard focus stays on the card control it was on', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host);
-  await ready(page);
+  const { page, errors } = await shellFor(t);
   const focused = () => page.evaluate(() => {
     const a = document.activeElement;
     return { card: a.closest('.card')?.dataset.id ?? null, a: a.dataset.a ?? null, f: a.dataset.f ?? null, j: a.dataset.j ?? null };
@@ -346,11 +326,7 @@ test('keyboard focus stays on the card control it was on', async (t) => {
 });
 
 test('a jaw whose whole feed falls through the grizzly says so instead of asking for a connection', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page } = await openPage(browser, host);
-  await ready(page);
+  const { page } = await shellFor(t);
   await page.evaluate(async ([feeder, jaw]) => {
     const { loadScheme } = await import('/shell/state.js');
     loadScheme({ name: '小石块', rock: '石灰石', tph: 150, top: 50, steps: [

@@ -3,15 +3,11 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 
-import { startHost, launchBrowser, openPage, dataFile } from './harness.mjs';
+import { shellFor, dataFile } from './harness.mjs';
 
 // The library panel is what these pages test: they run without the 3D view,
 // whose software rendering here would only slow every step down.
 const PANEL_PAGE = { webgl: false };
-
-async function ready(page) {
-  await page.waitForFunction(() => document.body.dataset.ready === '1', null, { timeout: 20000 });
-}
 
 // The stored data file once the page's debounced save has gone out.
 async function storedProducts(home, want) {
@@ -28,11 +24,7 @@ async function storedProducts(home, want) {
 const ownCone = (products) => Object.values(products).find((p) => p.m === '我的圆锥');
 
 test('library search, chips and groups', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host, PANEL_PAGE);
-  await ready(page);
+  const { page, errors } = await shellFor(t, PANEL_PAGE);
 
   const groups = () => page.$$eval('#series .sgh', (bs) => bs.map((b) => [b.querySelector('b').textContent, b.getAttribute('aria-expanded')]));
   const shown = () => page.$$eval('#series .ml b', (bs) => bs.map((b) => b.textContent));
@@ -70,11 +62,7 @@ test('library search, chips and groups', async (t) => {
 });
 
 test('product editor: defaults, name clash and a product in use', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host, PANEL_PAGE);
-  await ready(page);
+  const { host, page, errors } = await shellFor(t, PANEL_PAGE);
 
   await page.click('#bN');
   assert.equal(await page.textContent('#nT'), '加新产品');
@@ -148,11 +136,7 @@ test('product editor: defaults, name clash and a product in use', async (t) => {
 });
 
 test('on a narrow window "加入" switches to the flow and shows the new card', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host, { ...PANEL_PAGE, width: 1000, height: 800 });
-  await ready(page);
+  const { page, errors } = await shellFor(t, { ...PANEL_PAGE, width: 1000, height: 800 });
   await page.click('#tabs button[data-tab="lib"]');
   await page.fill('#q', 'WSQ-915');
   await page.click('#series button[data-add="WSQ-915"]');
@@ -167,11 +151,7 @@ test('on a narrow window "加入" switches to the flow and shows the new card', 
 });
 
 test('the library list is one tab stop with the arrow keys inside; its buttons keep the focus', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host);
-  await ready(page);
+  const { page, errors } = await shellFor(t);
   const active = () => page.evaluate(() => {
     const a = document.activeElement;
     return a.id || (a.dataset.g != null ? 'g:' + a.dataset.g : a.dataset.add != null ? 'add:' + a.dataset.add : a.dataset.cat != null ? 'cat' : a.tagName);
@@ -217,11 +197,7 @@ test('the library list is one tab stop with the arrow keys inside; its buttons k
 });
 
 test('the product editor refuses bad entries in Chinese', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openPage(browser, host);
-  await ready(page);
+  const { host, page, errors } = await shellFor(t);
   await page.click('#bN');
   const refused = async (text, fieldId) => {
     await page.click('#nSave');

@@ -126,6 +126,13 @@ function configHtml(c, S, rec, facts) {
   return h;
 }
 
+// The two rules of an outlet's list, shared by the list and by the text of
+// its current choice (which must name what the list would select).
+// A screen's deck may join the deck below it, the bottom deck has none.
+const joinsNextDeck = (rec, S, j) => isScreenKind(rec.kind) && j < S.to.length - 1;
+// Step k is offered to step i's outlets: any other step but a feeder at the head.
+const offersStep = (c, i, k) => k !== i && !(k === 0 && c.lookup(c.steps[0].m)?.kind === 'feeder');
+
 // Where outlet j of step i may go, as [value, text] in list order: a product
 // pile, the next deck down (screens), every other step but a feeder at the
 // head, and the current target when none of these is it any more.
@@ -134,11 +141,9 @@ export function outletChoices(c, i, j) {
   const rec = c.lookup(S.m) ?? { kind: '' };
   const target = S.to[j];
   const list = [['P', OUTLET_PILE]];
-  if (isScreenKind(rec.kind) && j < S.to.length - 1) list.push(['+', OUTLET_NEXT_DECK]);
+  if (joinsNextDeck(rec, S, j)) list.push(['+', OUTLET_NEXT_DECK]);
   c.steps.forEach((X, k) => {
-    if (k === i) return;
-    if (k === 0 && c.lookup(X.m)?.kind === 'feeder') return;
-    list.push([X.id, stepRef(k, X.m)]);
+    if (offersStep(c, i, k)) list.push([X.id, stepRef(k, X.m)]);
   });
   if (!list.some(([v]) => v === target)) list.push([target, OUTLET_GONE]);
   return list;
@@ -154,13 +159,12 @@ function outletTargetText(c, i, rec, j) {
   const S = c.steps[i];
   const target = S.to[j];
   if (target === 'P') return OUTLET_PILE;
-  if (target === '+') return isScreenKind(rec.kind) && j < S.to.length - 1 ? OUTLET_NEXT_DECK : OUTLET_GONE;
-  const offered = (k) => k !== i && !(k === 0 && c.lookup(c.steps[0].m)?.kind === 'feeder');
+  if (target === '+') return joinsNextDeck(rec, S, j) ? OUTLET_NEXT_DECK : OUTLET_GONE;
   // A stored scheme may repeat an id: the list then shows the first it offers.
   const k = c.firstIdx.get(target);
   if (k === undefined) return OUTLET_GONE;
-  if (offered(k)) return stepRef(k, c.steps[k].m);
-  const n = c.steps.findIndex((X, m) => X.id === target && offered(m));
+  if (offersStep(c, i, k)) return stepRef(k, c.steps[k].m);
+  const n = c.steps.findIndex((X, m) => X.id === target && offersStep(c, i, m));
   return n >= 0 ? stepRef(n, c.steps[n].m) : OUTLET_GONE;
 }
 

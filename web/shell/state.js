@@ -14,7 +14,6 @@
 //                             the scheme library dialog, re-rendered on store changes
 //   hooks.moveMode            () → true while the 3D view's move mode is on
 //   hooks.frameStep(id)       frames the camera on a step (3D view)
-//   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
 //   hooks.stopVideoPreview()  stops the video preview when its dialog closes
 //   hooks.openControlRoom()   opens the control room dialog (header button, the room in 3D)
 //   hooks.sceneKit            a scene kit for the video to draw with, ahead of the scene's own `kit`
@@ -52,7 +51,6 @@ export const hooks = {
   renderSchemeLibrary: null,
   moveMode: null,
   frameStep: null,
-  openControlRoom: null,
   stopVideoPreview: null,
   openControlRoom: null,
   sceneKit: null,
@@ -112,7 +110,12 @@ export function writeHeaderInputs() {
 // A stored record as the core reads it: unit counts, splits, throughput and
 // positions brought into their ranges, so the cards show what is computed.
 function readStored(record) {
-  try { return call('normaliseUnits', { scheme: record }); } catch { return normaliseCounts(deepCopy(record)); }
+  try {
+    return call('normaliseUnits', { scheme: record });
+  } catch (e) {
+    console.error('normaliseUnits', e);
+    return normaliseCounts(deepCopy(record));
+  }
 }
 
 export function loadScheme(record) {
@@ -138,7 +141,8 @@ export function recompute(immediate = false) {
   }
   ev.S = state.scheme;
   state.evaluation = ev;
-  undoStack.push(JSON.stringify(state.scheme));
+  const snapshot = JSON.stringify(state.scheme);
+  undoStack.push(snapshot);
   const u = el('vU');
   if (u) u.disabled = !undoStack.canUndo();
   const r = el('vY');
@@ -147,7 +151,7 @@ export function recompute(immediate = false) {
     try { fn(); } catch (e) { console.error('render', e); }
   }
   try { summaryRenderer?.(); } catch (e) { console.error('summary', e); }
-  store.writeDraft(state.scheme);
+  store.writeDraft(state.scheme, snapshot);
   scheduleRebuild(immediate);
   return true;
 }

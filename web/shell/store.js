@@ -13,12 +13,15 @@ export const SAVE_DELAY_MS = 250;
 // request, which still completes when the page is only hidden.
 export const KEEPALIVE_LIMIT_BYTES = 60000;
 
-export function fitsKeepalive(bodyText) {
-  // Cheap bound first: no text of n UTF-16 units needs more than 3n bytes.
-  if (bodyText.length * 3 <= KEEPALIVE_LIMIT_BYTES) return true;
-  return bodyText.length <= KEEPALIVE_LIMIT_BYTES
-    && new TextEncoder().encode(bodyText).length <= KEEPALIVE_LIMIT_BYTES;
+// Whether `text` takes at most `limitBytes` in UTF-8. Cheap bounds first: a
+// text of n UTF-16 units needs at least n bytes and no more than 3n.
+function fitsBytes(text, limitBytes) {
+  if (text.length * 3 <= limitBytes) return true;
+  return text.length <= limitBytes && new TextEncoder().encode(text).length <= limitBytes;
 }
+
+export const fitsKeepalive = (bodyText) => fitsBytes(bodyText, KEEPALIVE_LIMIT_BYTES);
+
 const DATA_URL = '/vude/data';
 // The host takes data files up to 64 MiB [bytes] and refuses longer ones.
 export const DATA_LIMIT_BYTES = 64 * 1024 * 1024;
@@ -34,11 +37,6 @@ export const RETRYING = '，稍后自动重试';
 export const CAUSE_NO_HOST = '连不上本机程序';
 export const CAUSE_TOO_LARGE = '数据超过 64 MB 的上限，请删掉一些不用的方案';
 export const CAUSE_REFUSED = '本机程序不接受这份数据';
-
-export function byteLength(text) {
-  if (text.length * 3 <= DATA_LIMIT_BYTES) return text.length;  // cheap: surely under the limit
-  return new TextEncoder().encode(text).length;
-}
 
 // A copy through JSON text: functions and undefined members are dropped.
 export function deepCopy(value) {
@@ -205,7 +203,7 @@ export function createStore({ post = postData, timers = globalThis } = {}) {
     cancelRetry();
     const body = JSON.stringify(data);
     // The host would refuse it; the next change (perhaps a deletion) tries again.
-    if (byteLength(body) > DATA_LIMIT_BYTES) { failed(CAUSE_TOO_LARGE, false); return; }
+    if (!fitsBytes(body, DATA_LIMIT_BYTES)) { failed(CAUSE_TOO_LARGE, false); return; }
     sending = true;
     let cause;
     try { cause = await post(body, keepalive); } catch { cause = CAUSE_NO_HOST; }
@@ -251,8 +249,10 @@ export function createStore({ post = postData, timers = globalThis } = {}) {
 
   function readDraft() { return data.draft === undefined ? null : data.draft; }
 
-  function writeDraft(scheme) {
-    data.draft = deepCopy(scheme);
+  // `text`: the scheme's JSON text when the caller has it already (an edit
+  // has just written it for the undo list), so it is not written twice.
+  function writeDraft(scheme, text) {
+    data.draft = text === undefined ? deepCopy(scheme) : JSON.parse(text);
     scheduleSave();
   }
 
