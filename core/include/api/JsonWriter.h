@@ -34,7 +34,7 @@ class JsonWriter {
   template <std::size_t N>
   JsonWriter& key(const char (&k)[N]) {
     const std::size_t n = std::char_traits<char>::length(k);
-    if (n + 4 > kStage || !plainKey(k, n)) return key(std::string_view(k, n));
+    if (n + 4 > kStage || !plainText(k, n)) return key(std::string_view(k, n));
     room(n + 4);
     separate();
     put('"');
@@ -92,7 +92,8 @@ class JsonWriter {
   }
   void put(char c) { stage_[staged_++] = c; }
   void put(std::string_view s);
-  static bool plainKey(const char* k, std::size_t n) {
+  // Text written as it stands between quotes: nothing to escape, all ASCII.
+  static bool plainText(const char* k, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
       const auto c = static_cast<unsigned char>(k[i]);
       if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) return false;
@@ -100,6 +101,8 @@ class JsonWriter {
     return true;
   }
   void separate();  // the comma a value needs, gathered (room for it made)
+  void open(char bracket);
+  void close(char bracket);
 
   std::string& out_;
   std::vector<char> first_;  // per open container: nothing written in it yet
