@@ -111,7 +111,4 @@ class JsonWriter {
   char stage_[kStage];
 };
 
-// The tree writer's text of one value, as the entry point writes it.
-std::string dumpJson(const Json& v);
-
 }  // namespace vude::api

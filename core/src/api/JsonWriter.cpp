@@ -93,8 +93,6 @@ char* formatDouble(char* p, double v) {
 
 }  // namespace
 
-std::string dumpJson(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
 void JsonWriter::put(std::string_view s) {
   std::memcpy(stage_ + staged_, s.data(), s.size());
   staged_ += s.size();
