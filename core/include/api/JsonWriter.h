@@ -111,4 +111,16 @@ class JsonWriter {
   char stage_[kStage];
 };
 
+// The tree of what `write(w)` writes, for callers that read a record rather
+// than pass it on: the text and the tree come from the one writer.
+template <class F>
+Json treeOf(F&& write) {
+  std::string text;
+  {
+    JsonWriter w(text);
+    write(w);
+  }
+  return Json::parse(text);
+}
+
 }  // namespace vude::api
