@@ -101,8 +101,8 @@ class JsonWriter {
     return true;
   }
   void separate();  // the comma a value needs, gathered (room for it made)
-  void open(char bracket);
-  void close(char bracket);
+  JsonWriter& open(char bracket);
+  JsonWriter& close(char bracket);
 
   std::string& out_;
   std::vector<char> first_;  // per open container: nothing written in it yet

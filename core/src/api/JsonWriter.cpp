@@ -108,39 +108,26 @@ void JsonWriter::separate() {
   else put(',');
 }
 
-void JsonWriter::open(char bracket) {
+JsonWriter& JsonWriter::open(char bracket) {
   room(2);
   separate();
   put(bracket);
   first_.push_back(true);
+  return *this;
 }
 
-void JsonWriter::close(char bracket) {
+JsonWriter& JsonWriter::close(char bracket) {
   room(1);
   put(bracket);
   first_.pop_back();
   done();
-}
-
-JsonWriter& JsonWriter::beginObject() {
-  open('{');
   return *this;
 }
 
-JsonWriter& JsonWriter::endObject() {
-  close('}');
-  return *this;
-}
-
-JsonWriter& JsonWriter::beginArray() {
-  open('[');
-  return *this;
-}
-
-JsonWriter& JsonWriter::endArray() {
-  close(']');
-  return *this;
-}
+JsonWriter& JsonWriter::beginObject() { return open('{'); }
+JsonWriter& JsonWriter::endObject() { return close('}'); }
+JsonWriter& JsonWriter::beginArray() { return open('['); }
+JsonWriter& JsonWriter::endArray() { return close(']'); }
 
 JsonWriter& JsonWriter::key(std::string_view k) {
   if (k.size() + 4 <= kStage && plainText(k.data(), k.size())) {
