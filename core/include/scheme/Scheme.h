@@ -30,6 +30,7 @@ inline bool isOutletMarker(std::string_view t) {
 
 inline constexpr const char* kDefaultSchemeName = "破碎筛分生产线";  // an empty name entry becomes this
 inline constexpr double kDefaultTopMm = 800;  // feed lump the balance assumes when `top` is absent
+inline constexpr double kMinMeshMm = 0.5;     // no screen deck has a finer aperture
 
 struct PlanPoint {
   double x = 0;  // [m]
