@@ -34,7 +34,7 @@ class JsonWriter {
   template <std::size_t N>
   JsonWriter& key(const char (&k)[N]) {
     const std::size_t n = std::char_traits<char>::length(k);
-    if (n + 4 > kStage || !plainKey(k, n)) return key(std::string_view(k, n));
+    if (n + 4 > kStage || !plainText(k, n)) return key(std::string_view(k, n));
     room(n + 4);
     separate();
     put('"');
@@ -92,7 +92,8 @@ class JsonWriter {
   }
   void put(char c) { stage_[staged_++] = c; }
   void put(std::string_view s);
-  static bool plainKey(const char* k, std::size_t n) {
+  // Text written as it stands between quotes: nothing to escape, all ASCII.
+  static bool plainText(const char* k, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
       const auto c = static_cast<unsigned char>(k[i]);
       if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) return false;
@@ -100,6 +101,8 @@ class JsonWriter {
     return true;
   }
   void separate();  // the comma a value needs, gathered (room for it made)
+  JsonWriter& open(char bracket);
+  JsonWriter& close(char bracket);
 
   std::string& out_;
   std::vector<char> first_;  // per open container: nothing written in it yet
@@ -108,7 +111,16 @@ class JsonWriter {
   char stage_[kStage];
 };
 
-// The tree writer's text of one value, as the entry point writes it.
-std::string dumpJson(const Json& v);
+// The tree of what `write(w)` writes, for callers that read a record rather
+// than pass it on: the text and the tree come from the one writer.
+template <class F>
+Json treeOf(F&& write) {
+  std::string text;
+  {
+    JsonWriter w(text);
+    write(w);
+  }
+  return Json::parse(text);
+}
 
 }  // namespace vude::api

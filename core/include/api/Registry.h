@@ -15,6 +15,10 @@ using Handler = std::function<Json(const Json& args)>;
 // A handler that writes its answer text itself (big answers: see JsonWriter.h).
 using TextHandler = std::function<std::string(const Json& args)>;
 
+// The text of one value as the entry point writes it. Replacement of
+// invalid UTF-8 keeps the answer printable whatever a record carried in.
+std::string dumpJson(const Json& v);
+
 // An empty object with room for `keys` members. An ordered object keeps its
 // members in a vector whose elements are copied, not moved, when it grows
 // (the key is const): without the room, every nested value already added is

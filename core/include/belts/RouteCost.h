@@ -59,6 +59,13 @@ struct Site {
   static bool queryable(double x0, double x1, double z0, double z1) {
     return !(x0 != x0 || x1 != x1 || z0 != z0 || z1 != z1);  // no NaN
   }
+  // Calls `f(cell)` for every grid cell the box [x0, x1] × [z0, z1] touches.
+  template <class F>
+  void forCells(double x0, double x1, double z0, double z1, F f) const {
+    const int ax = cellX(x0), bx = cellX(x1), az = cellZ(z0), bz = cellZ(z1);
+    for (int ix = ax; ix <= bx; ++ix)
+      for (int iz = az; iz <= bz; ++iz) f(static_cast<std::size_t>(ix) * nz_ + iz);
+  }
   // A fresh mark for one query (marks per item say "already seen").
   static unsigned nextStamp(std::vector<unsigned>& seen, unsigned& stamp);
 
@@ -83,14 +90,13 @@ void Site::forBeltsNear(double x0, double x1, double z0, double z1, F f) const {
   }
   const unsigned stamp = nextStamp(seen_, stamp_);
   for (int k : everywhere_) f(static_cast<std::size_t>(k));
-  const int ax = cellX(x0), bx = cellX(x1), az = cellZ(z0), bz = cellZ(z1);
-  for (int ix = ax; ix <= bx; ++ix)
-    for (int iz = az; iz <= bz; ++iz)
-      for (int k : beltCells_[static_cast<std::size_t>(ix) * nz_ + iz]) {
-        if (seen_[k] == stamp) continue;
-        seen_[k] = stamp;
-        f(static_cast<std::size_t>(k));
-      }
+  forCells(x0, x1, z0, z1, [&](std::size_t cell) {
+    for (int k : beltCells_[cell]) {
+      if (seen_[k] == stamp) continue;
+      seen_[k] = stamp;
+      f(static_cast<std::size_t>(k));
+    }
+  });
 }
 
 template <class F>
@@ -101,14 +107,13 @@ void Site::forStationsNear(double x0, double x1, double z0, double z1, F f) cons
   }
   const unsigned stamp = nextStamp(seenStation_, stationStamp_);
   near_.assign(stationsAnywhere_.begin(), stationsAnywhere_.end());
-  const int ax = cellX(x0), bx = cellX(x1), az = cellZ(z0), bz = cellZ(z1);
-  for (int ix = ax; ix <= bx; ++ix)
-    for (int iz = az; iz <= bz; ++iz)
-      for (int i : stationCells_[static_cast<std::size_t>(ix) * nz_ + iz]) {
-        if (seenStation_[i] == stamp) continue;
-        seenStation_[i] = stamp;
-        near_.push_back(i);
-      }
+  forCells(x0, x1, z0, z1, [&](std::size_t cell) {
+    for (int i : stationCells_[cell]) {
+      if (seenStation_[i] == stamp) continue;
+      seenStation_[i] = stamp;
+      near_.push_back(i);
+    }
+  });
   std::sort(near_.begin(), near_.end());
   for (int i : near_) f(i);
 }

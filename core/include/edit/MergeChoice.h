@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "catalog/Catalog.h"
 #include "edit/PlantView.h"
 #include "scheme/Scheme.h"
+#include "scheme/StepIndex.h"
 
 namespace vude::edit {
 
@@ -43,7 +43,7 @@ std::vector<MergeRow> mergeCandidates(const scheme::Scheme& s, const PlantView& 
 // What the rows of every step read about the other steps: built once when
 // the tables of all steps are asked together (the cards ask for each step's).
 struct CandidateIndex {
-  std::unordered_map<std::string_view, std::size_t> firstOf;  // id -> first step carrying it
+  scheme::StepIndex stepOf;                                   // id -> first step carrying it
   std::vector<std::optional<catalog::Kind>> kinds;            // by step index
   std::vector<char> feedBin;                                  // may stand under a shared feed bin
 };

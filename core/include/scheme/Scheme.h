@@ -22,8 +22,15 @@ inline constexpr std::string_view kProduct = "P";   // outlet is a product (stoc
 inline constexpr std::string_view kJoinNext = "+";  // screen outlet joined to the next one
 inline constexpr std::string_view kPileKeyPrefix = "P:";  // shared product belt key "P:" + step id
 
+// A target that names one of the above, never a step, even if a stored step
+// claims it as its id.
+inline bool isOutletMarker(std::string_view t) {
+  return t.empty() || t == kProduct || t == kJoinNext || t.substr(0, 2) == kPileKeyPrefix;
+}
+
 inline constexpr const char* kDefaultSchemeName = "破碎筛分生产线";  // an empty name entry becomes this
 inline constexpr double kDefaultTopMm = 800;  // feed lump the balance assumes when `top` is absent
+inline constexpr double kMinMeshMm = 0.5;     // no screen deck has a finer aperture
 
 struct PlanPoint {
   double x = 0;  // [m]

@@ -30,7 +30,7 @@ const Registry& registry() {
 }
 
 Answer fail(const std::string& message) {
-  return {false, Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace)};
+  return {false, dumpJson(Json{{"error", message}})};
 }
 
 // Messages meant for the user are Chinese; anything without a single

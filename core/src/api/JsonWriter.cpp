@@ -93,14 +93,6 @@ char* formatDouble(char* p, double v) {
 
 }  // namespace
 
-std::string dumpJson(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-static bool plainText(std::string_view s) {
-  for (unsigned char c : s)
-    if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) return false;
-  return true;
-}
-
 void JsonWriter::put(std::string_view s) {
   std::memcpy(stage_ + staged_, s.data(), s.size());
   staged_ += s.size();
@@ -116,40 +108,29 @@ void JsonWriter::separate() {
   else put(',');
 }
 
-JsonWriter& JsonWriter::beginObject() {
+JsonWriter& JsonWriter::open(char bracket) {
   room(2);
   separate();
-  put('{');
+  put(bracket);
   first_.push_back(true);
   return *this;
 }
 
-JsonWriter& JsonWriter::endObject() {
+JsonWriter& JsonWriter::close(char bracket) {
   room(1);
-  put('}');
+  put(bracket);
   first_.pop_back();
   done();
   return *this;
 }
 
-JsonWriter& JsonWriter::beginArray() {
-  room(2);
-  separate();
-  put('[');
-  first_.push_back(true);
-  return *this;
-}
-
-JsonWriter& JsonWriter::endArray() {
-  room(1);
-  put(']');
-  first_.pop_back();
-  done();
-  return *this;
-}
+JsonWriter& JsonWriter::beginObject() { return open('{'); }
+JsonWriter& JsonWriter::endObject() { return close('}'); }
+JsonWriter& JsonWriter::beginArray() { return open('['); }
+JsonWriter& JsonWriter::endArray() { return close(']'); }
 
 JsonWriter& JsonWriter::key(std::string_view k) {
-  if (k.size() + 4 <= kStage && plainText(k)) {
+  if (k.size() + 4 <= kStage && plainText(k.data(), k.size())) {
     room(k.size() + 4);
     separate();
     put('"');
@@ -205,7 +186,7 @@ JsonWriter& JsonWriter::null() {
 JsonWriter& JsonWriter::string(std::string_view s) {
   room(2);
   separate();
-  if (plainText(s)) {
+  if (plainText(s.data(), s.size())) {
     if (s.size() + 2 <= kStage) {
       room(s.size() + 2);
       put('"');

@@ -10,11 +10,11 @@ Json objectWithRoom(std::size_t keys) {
   return o;
 }
 
+std::string dumpJson(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 void Registry::add(const std::string& name, Handler handler) {
-  // Replacement of invalid UTF-8 keeps the answer printable whatever a
-  // record carried in.
   handlers_[name] = [h = std::move(handler)](const Json& args) {
-    return h(args).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return dumpJson(h(args));
   };
 }
 

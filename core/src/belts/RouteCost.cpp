@@ -87,9 +87,7 @@ void Site::indexStations() {
       stationsAnywhere_.push_back(static_cast<int>(i));
       continue;
     }
-    for (int ix = cellX(r[0]); ix <= cellX(r[1]); ++ix)
-      for (int iz = cellZ(r[2]); iz <= cellZ(r[3]); ++iz)
-        stationCells_[static_cast<std::size_t>(ix) * nz_ + iz].push_back(static_cast<int>(i));
+    forCells(r[0], r[1], r[2], r[3], [&](std::size_t cell) { stationCells_[cell].push_back(static_cast<int>(i)); });
   }
   seenStation_.assign(rect.size(), 0);
   indexed_ = rect.size();
@@ -99,9 +97,7 @@ void Site::addBelt(BeltSegment b) {
   const layout::Rect r{std::min(b.a.x, b.b.x), std::max(b.a.x, b.b.x), std::min(b.a.z, b.b.z), std::max(b.a.z, b.b.z)};
   const int k = static_cast<int>(belts_.size());
   if (gridded() && finite(r)) {
-    for (int ix = cellX(r[0]); ix <= cellX(r[1]); ++ix)
-      for (int iz = cellZ(r[2]); iz <= cellZ(r[3]); ++iz)
-        beltCells_[static_cast<std::size_t>(ix) * nz_ + iz].push_back(k);
+    forCells(r[0], r[1], r[2], r[3], [&](std::size_t cell) { beltCells_[cell].push_back(k); });
   } else {
     everywhere_.push_back(k);
   }

@@ -45,10 +45,7 @@ void write(JsonWriter& w, const Pile& p, const flow::FlowResult& f) {
 }
 
 api::Json toJson(const BeltSegment& b) {
-  std::string text;
-  JsonWriter w(text);
-  write(w, b);
-  return api::Json::parse(text);
+  return api::treeOf([&](JsonWriter& w) { write(w, b); });
 }
 
 void writeRouting(JsonWriter& w, const Routing& r, const flow::FlowResult& f) {

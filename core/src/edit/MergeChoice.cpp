@@ -1,7 +1,6 @@
 #include "edit/MergeChoice.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "edit/BeltSharing.h"
 #include "edit/FlowQueries.h"
@@ -37,15 +36,12 @@ bool groupNeighboursById(Scheme& s, const PlantView& y, const std::string& a, co
 
 CandidateIndex candidateIndex(const Scheme& s, const PlantView& y) {
   // Every candidate asks for steps by id and for their kinds: look each up
-  // once per plant. An id names the first step that carries it, as
-  // `scheme::indexOf` finds it, and outlet markers name none.
+  // once per plant.
   const std::size_t n = s.steps.size();
-  CandidateIndex ix;
-  ix.firstOf.reserve(n);
+  CandidateIndex ix{scheme::StepIndex(s), {}, {}};
   ix.kinds.resize(n);
   ix.feedBin.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    ix.firstOf.emplace(s.steps[i].id, i);
     ix.kinds[i] = kindOf(s.steps[i]);
     ix.feedBin[i] = canShareFeedBin(y, s.steps[i]);
   }
@@ -71,13 +67,10 @@ std::vector<MergeRow> mergeCandidates(const Scheme& s, const PlantView& y, std::
   const bool sFeedBin = canShareFeedBin(y, S);
 
   const std::size_t n = s.steps.size();
-  const auto& firstOf = ix.firstOf;
   const auto& kinds = ix.kinds;
   const auto stepAt = [&](std::string_view t) -> const Step* {
-    if (t.empty() || t == scheme::kProduct || t == scheme::kJoinNext || t.substr(0, 2) == scheme::kPileKeyPrefix)
-      return nullptr;
-    auto it = firstOf.find(t);
-    return it == firstOf.end() ? nullptr : &s.steps[it->second];
+    const int k = ix.stepOf(t);
+    return k < 0 ? nullptr : &s.steps[static_cast<std::size_t>(k)];
   };
   const auto kindAt = [&](const Step* p) { return kinds[static_cast<std::size_t>(p - s.steps.data())]; };
 

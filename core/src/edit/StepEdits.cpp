@@ -10,6 +10,7 @@ namespace vude::edit {
 namespace {
 
 using catalog::Kind;
+using scheme::kMinMeshMm;
 
 struct BinSize {
   std::string model;
@@ -29,8 +30,6 @@ const std::array<BinSize, 4>& binSizes() {
 
 // A bin must take this much more than the outlet carries.
 constexpr double kBinMargin = 1.05;
-// No deck of a screen has a finer aperture than this [mm].
-constexpr double kSmallestMeshMm = 0.5;
 
 // The apertures of a screen that now has k decks: the old ones at their
 // positions, then the new model's defaults finer than the old last one, then
@@ -47,18 +46,18 @@ std::vector<double> fitApertures(const std::vector<double>& old, const std::vect
   const std::size_t missing = k - m.size();
   if (missing > 0) {
     const double p = m.back();
-    if (p / std::pow(2.0, static_cast<double>(missing - 1)) > kSmallestMeshMm) {
-      for (std::size_t d = 0; d < missing; ++d) m.push_back(std::max(kSmallestMeshMm, m.back() / 2));
+    if (p / std::pow(2.0, static_cast<double>(missing - 1)) > kMinMeshMm) {
+      for (std::size_t d = 0; d < missing; ++d) m.push_back(std::max(kMinMeshMm, m.back() / 2));
     } else {
-      const double step = (p - kSmallestMeshMm) / static_cast<double>(missing);
+      const double step = (p - kMinMeshMm) / static_cast<double>(missing);
       for (std::size_t d = 1; d <= missing; ++d) {
         const double exact = p - step * static_cast<double>(d);
         const double hundredths = std::round(exact * 100) / 100;  // apertures are read in 0.01 mm
-        m.push_back(hundredths < m.back() && hundredths >= kSmallestMeshMm ? hundredths : exact);
+        m.push_back(hundredths < m.back() && hundredths >= kMinMeshMm ? hundredths : exact);
       }
     }
   }
-  m.back() = std::max(m.back(), kSmallestMeshMm);
+  m.back() = std::max(m.back(), kMinMeshMm);
   for (std::size_t d = m.size() - 1; d-- > 0;)
     if (m[d] <= m[d + 1]) m[d] = m[d + 1] * 2;
   return m;

@@ -14,10 +14,7 @@ void write(api::JsonWriter& w, const Product& p) {
 }
 
 Json toJson(const Product& p) {
-  std::string text;
-  api::JsonWriter w(text);
-  write(w, p);
-  return Json::parse(text);
+  return api::treeOf([&](api::JsonWriter& w) { write(w, p); });
 }
 
 Product productFromJson(const Json& j) {
@@ -61,10 +58,7 @@ void write(api::JsonWriter& w, const FlowResult& f) {
 }
 
 Json toJson(const FlowResult& f) {
-  std::string text;
-  api::JsonWriter w(text);
-  write(w, f);
-  return Json::parse(text);
+  return api::treeOf([&](api::JsonWriter& w) { write(w, f); });
 }
 
 }  // namespace vude::flow

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 
 #include "catalog/Catalog.h"
 #include "flow/NumberText.h"
 #include "flow/Outlets.h"
 #include "flow/ProcessFunctions.h"
 #include "flow/SizeDistribution.h"
+#include "scheme/StepIndex.h"
 
 namespace vude::flow {
 namespace {
@@ -112,16 +112,7 @@ FlowResult massBalance(Scheme& s) {
   const std::size_t L = ladder.size();
   const double tph = s.tph;
 
-  std::unordered_map<std::string_view, int> index;
-  index.reserve(n * 2);
-  for (std::size_t i = 0; i < n; ++i) index.emplace(s.steps[i].id, static_cast<int>(i));
-  auto stepIndex = [&](const std::string& id) {
-    if (id.empty() || id == scheme::kProduct || id == scheme::kJoinNext ||
-        startsWith(id, scheme::kPileKeyPrefix))
-      return -1;
-    auto it = index.find(id);
-    return it == index.end() ? -1 : it->second;
-  };
+  const scheme::StepIndex stepIndex(s);
 
   // Per-step data that stays fixed over all passes.
   std::vector<Prepared> prep(n);

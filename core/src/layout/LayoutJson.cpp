@@ -23,8 +23,6 @@ void numbers(JsonWriter& w, const List& v) {
   w.endArray();
 }
 
-Json parsed(const std::string& text) { return Json::parse(text); }
-
 }  // namespace
 
 void write(JsonWriter& w, const OutPort& o) {
@@ -104,17 +102,11 @@ void write(JsonWriter& w, const Geo& g, std::string_view record) {
 }
 
 Json toJson(const OutPort& o) {
-  std::string text;
-  JsonWriter w(text);
-  write(w, o);
-  return parsed(text);
+  return api::treeOf([&](JsonWriter& w) { write(w, o); });
 }
 
 Json toJson(const Geo& g) {
-  std::string text;
-  JsonWriter w(text);
-  write(w, g, g.p ? catalog::recordText(*g.p) : "null");
-  return parsed(text);
+  return api::treeOf([&](JsonWriter& w) { write(w, g, g.p ? catalog::recordText(*g.p) : "null"); });
 }
 
 void writeStations(JsonWriter& w, const Layout& l) {

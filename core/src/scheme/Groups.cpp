@@ -15,8 +15,7 @@ bool startsWith(const std::string& s, std::string_view p) { return s.rfind(p, 0)
 }  // namespace
 
 int indexOf(const Scheme& s, std::string_view id) {
-  // Outlet markers are never ids, even if a stored step claims one.
-  if (id.empty() || id == kProduct || id == kJoinNext || id.substr(0, 2) == kPileKeyPrefix) return -1;
+  if (isOutletMarker(id)) return -1;
   for (std::size_t i = 0; i < s.steps.size(); ++i)
     if (s.steps[i].id == id) return static_cast<int>(i);
   return -1;

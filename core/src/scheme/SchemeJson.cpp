@@ -23,7 +23,7 @@ constexpr std::initializer_list<const char*> kStepKeys = {
 // figure. Unit counts are bounded by the kind's limit (catalog::maxUnits).
 constexpr double kMinTph = 5, kMaxTph = 5000;          // [t/h], as the header clamps
 constexpr double kMinTopMm = 20, kMaxTopMm = 2000;      // [mm], as the header clamps
-constexpr double kMinMeshMm = 0.5, kMaxMeshMm = 1000;   // [mm] screen apertures
+constexpr double kMaxMeshMm = 1000;                     // [mm] screen apertures
 constexpr double kMaxSettingMm = 1000;                  // [mm]; the rating keeps it in the model's range
 constexpr double kPlanBoundM = 2000;                    // [m] either way from the plant's origin
 constexpr int kMaxIndex = 1000;                         // chamber, motor option, row position

@@ -2,11 +2,10 @@
 
 #include <climits>
 #include <deque>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "catalog/Catalog.h"
+#include "scheme/StepIndex.h"
 
 namespace vude::scheme {
 namespace {
@@ -21,27 +20,8 @@ bool isStageCrusher(const catalog::Record* r) {
                r->kind == Kind::mobile);
 }
 
-// The first step carrying each id, as `indexOf` finds it, built once for a
-// question that looks up every outlet of the plant.
-class FirstIndex {
- public:
-  explicit FirstIndex(const Scheme& s) {
-    first_.reserve(s.steps.size());
-    for (std::size_t i = 0; i < s.steps.size(); ++i) first_.emplace(s.steps[i].id, static_cast<int>(i));
-  }
-  int operator()(std::string_view id) const {
-    // Outlet markers are never ids, even if a stored step claims one.
-    if (id.empty() || id == kProduct || id == kJoinNext || id.substr(0, 2) == kPileKeyPrefix) return -1;
-    auto it = first_.find(id);
-    return it == first_.end() ? -1 : it->second;
-  }
-
- private:
-  std::unordered_map<std::string_view, int> first_;
-};
-
 // The crushing stage of every step (see crushingStage), in one pass.
-std::vector<int> crushingStages(const Scheme& s, const FirstIndex& indexOf) {
+std::vector<int> crushingStages(const Scheme& s, const StepIndex& indexOf) {
   const int n = static_cast<int>(s.steps.size());
   std::vector<int> value(static_cast<std::size_t>(n), INT_MAX);
   if (n == 0) return value;
@@ -119,7 +99,7 @@ class Titles {
   }
 
   const Scheme& s_;
-  FirstIndex indexOf_;
+  StepIndex indexOf_;
   std::vector<int> stages_;
   int screens_ = 0;
   std::vector<int> screensBefore_;  // screens listed before each step
@@ -129,7 +109,7 @@ class Titles {
 
 int crushingStage(const Scheme& s, int t) {
   if (t < 0 || t >= static_cast<int>(s.steps.size())) return 0;
-  return crushingStages(s, FirstIndex(s))[static_cast<std::size_t>(t)];
+  return crushingStages(s, StepIndex(s))[static_cast<std::size_t>(t)];
 }
 
 std::string stepTitle(const Scheme& s, int i) {
