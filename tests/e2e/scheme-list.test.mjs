@@ -12,6 +12,7 @@ import { startHost, launchBrowser, openShell, exportDir, eventually, dataFile, c
 
 const NOT_SAVED = '请先在“方案库”里保存这个方案，再导出清单';
 const SAVED = '已保存到“文档\\KORVANTO Vude”：';
+const NO_PICTURES = '布置图没能画出来，这份清单里没有布置图。';
 
 function run(program, args, options = {}) {
   const r = spawnSync(program, args, { encoding: 'utf8', ...options });
@@ -185,6 +186,28 @@ test('the scheme list dialog', async (t) => {
       else assert.equal(got, cell, `row ${r + 1} cell ${c + 1}`);
     }));
     assert.ok(back.some((row) => row.includes('颚式破碎机')));
+  });
+
+  await t.test('layout pictures that cannot be drawn: the pages come without them, and the message line says so', async () => {
+    if (await page.isVisible('#dQ[open]')) await page.keyboard.press('Escape');
+    await page.evaluate(async () => {
+      const { getScene } = await import('./shell/state.js');
+      const scene = getScene();
+      window.keptSource = Object.getOwnPropertyDescriptor(scene, 'layoutViewSource');
+      scene.layoutViewSource = () => { throw new Error('context lost'); };
+    });
+    await page.click('#bQ');
+    await page.waitForSelector('#dQ[open]');
+    await eventually(async () => (await msg(page)) === NO_PICTURES, { timeout: 20000 });
+    assert.ok(await page.$$eval('#pages canvas', (cs) => cs.length) >= 5);
+    await page.evaluate(async () => {
+      const { getScene } = await import('./shell/state.js');
+      const scene = getScene();
+      if (window.keptSource) Object.defineProperty(scene, 'layoutViewSource', window.keptSource);
+      else delete scene.layoutViewSource;
+    });
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#dQ:not([open])', { state: 'attached' });
   });
 
   await t.test('a scheme without machines has no list to open', async () => {

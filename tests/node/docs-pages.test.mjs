@@ -37,7 +37,7 @@ function contentOf(k, patch = {}) {
   return { ...core.call('schemeListContent', { scheme: core.call('buildPreset', { i: k }) }), ...patch };
 }
 
-test('lines break before the character that would pass the limit, never leaving a line empty', () => {
+test('lines break before the character that would pass the limit, never inside a model or a number, never leaving a line empty', () => {
   const w10 = (s) => Array.from(s).length * 10;
   const cases = [
     ['abcdef', 30, ['abc', 'def']],
@@ -49,6 +49,10 @@ test('lines break before the character that would pass the limit, never leaving 
     ['𠀀𠀁𠀂', 20, ['𠀀𠀁', '𠀂']],               // characters outside the basic plane stay whole
     ['出成品。', 30, ['出成', '品。']],             // a closing mark takes the character before it along
     ['去，', 10, ['去', '，']],                     // ... unless that would leave its line empty
+    ['以下20 mm以上', 60, ['以下', '20 mm以', '上']],   // a number with its unit moves down whole
+    ['去JKQ-1200', 80, ['去', 'JKQ-1200']],            // so does a model name
+    ['去31.5。', 50, ['去', '31.5。']],                // and comes down with a closing mark
+    ['JKQ-1200 × 1', 100, ['JKQ-1200', '× 1']],        // a unit count keeps its sign
   ];
   for (const [text, limit, want] of cases) assert.deepEqual(wrapLine(text, limit, w10), want, text);
 });

@@ -19,6 +19,7 @@ import { writePdf } from './writePdf.js';
 export const NOT_SAVED = '请先在“方案库”里保存这个方案，再导出清单';
 export const drawing = (k, n) => `正在画第 ${k} / ${n} 页…`;
 export const encoding = (k, n) => `正在压缩第 ${k} / ${n} 页…`;
+export const NO_PICTURES = '布置图没能画出来，这份清单里没有布置图。';
 const RECOMPOSE_MS = 200;
 
 const $ = (id) => document.getElementById(id);
@@ -41,6 +42,7 @@ let snapshots = [];
 let canvases = [];
 let composing = Promise.resolve();
 let generation = 0;
+let settled = '';       // what the message line says once the pages are drawn
 let saving = false;
 let recomposeTimer = null;
 
@@ -79,7 +81,7 @@ function compose() {
       await nextFrame();
     }
     while (holder.children.length > pages.length) holder.lastChild.remove();
-    if (!saving && gen === generation) say('');
+    if (!saving && gen === generation) say(settled);
   })();
   composing.catch((e) => {
     console.error('scheme list', e);
@@ -130,11 +132,13 @@ export async function openSchemeList() {
   if (!ev) return;
   if ($('qN').value.trim() === '') $('qN').value = defaultNumber();
   say('');
+  settled = '';
   try {
     snapshots = layoutPictures(scene, ev);
   } catch (e) {
     console.error('layout pictures', e);
     snapshots = [];
+    settled = NO_PICTURES;
   }
   if (!d.open) d.showModal();
   $('dQb').scrollTop = 0;
