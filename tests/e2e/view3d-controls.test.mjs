@@ -113,20 +113,37 @@ test('the 3D view by mouse and wheel', async (t) => {
     for (const [button, want] of [['#vT', 'top'], ['#vA', 'all']]) {
       await page.click(button);
       await settle(page);
-      const { v, box, a } = await page.evaluate(async () => {
-        const { getScene } = await import('/shell/state.js');
+      const { v, box, a, seen } = await page.evaluate(async () => {
+        const { getScene, state } = await import('/shell/state.js');
+        const { plantPoints } = await import('/view3d/cameraState.js');
         const s = getScene();
+        s.drawNow();
         const st = document.getElementById('stage');
-        return { v: s.view, box: s.plan().box, a: st.clientWidth / st.clientHeight };
+        // Where the plant's machines, belt ends and stockpiles fall on the
+        // stage as drawn (normalised: −1 … 1 across and up).
+        const cam = s.kit.cam, { Vector3 } = await import('three');
+        const r = [Infinity, -Infinity, Infinity, -Infinity], p = new Vector3();
+        for (const [x, y, z] of plantPoints(state.evaluation.Y)) {
+          p.set(x, y, z).project(cam);
+          r[0] = Math.min(r[0], p.x); r[1] = Math.max(r[1], p.x); r[2] = Math.min(r[2], p.y); r[3] = Math.max(r[3], p.y);
+        }
+        return { v: s.view, box: s.plan().box, a: st.clientWidth / st.clientHeight, seen: r };
       });
       const [x0, x1, z0, z1] = box;
       const Lx = x1 - x0, Lz = z1 - z0;
-      const expect = want === 'top'
-        ? { y: 0, az: 0, el: 89, dist: Math.max(Lx / a, Lz) * 1.9 + 14 }
-        : { y: 3, az: -25, el: 26, dist: Math.max(Lx * 0.98 / Math.min(1.75, a) * 1.72, Lz * 1.7) + 22 };
       const close = (p, q) => Math.abs(p - q) < 1e-6;
-      assert.ok(close(v.target.x, (x0 + x1) / 2) && close(v.target.z, (z0 + z1) / 2) && close(v.target.y, expect.y), `${want} target`);
-      assert.ok(close(v.az, expect.az) && close(v.el, expect.el) && close(v.dist, expect.dist), `${want}: ${JSON.stringify(v)}`);
+      assert.ok(close(v.target.x, (x0 + x1) / 2) && close(v.target.z, (z0 + z1) / 2), `${want} target`);
+      if (want === 'top') {
+        assert.ok(close(v.target.y, 0) && close(v.az, 0) && close(v.el, 89)
+          && close(v.dist, Math.max(Lx / a, Lz) * 1.9 + 14), `${want}: ${JSON.stringify(v)}`);
+      } else {
+        assert.ok(close(v.az, -25) && close(v.el, 26), `${want}: ${JSON.stringify(v)}`);
+        // The whole plant on the stage, clear of the toolbar and the hint
+        // line, and as large as that allows.
+        const [sx0, sx1, sy0, sy1] = seen;
+        assert.ok(sx0 > -0.95 && sx1 < 0.95 && sy0 > -0.9 && sy1 < 0.7, `${want}: plant on the stage at ${seen}`);
+        assert.ok(sx0 < -0.88 || sx1 > 0.88 || sy0 < -0.72, `${want}: plant as large as the stage allows: ${seen}`);
+      }
     }
   });
 

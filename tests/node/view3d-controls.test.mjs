@@ -9,21 +9,57 @@ const {
   createCamera, planView, stepView, startTransition, advanceTransition, easeOutCubic, orbit, pan, wheelZoom, zoomBy,
 } = await at('cameraState.js');
 const { snapToGrid } = await at('grid.js');
+const { orbitPosition } = await at('framing.js');
+const THREE = await import('three');
 const { placeLabels, beltLabel, labelText } = await at('labelLayout.js');
 
 const near = (a, b, eps = 1e-9) => Math.abs(a - b) <= eps;
 const EMPTY_BOX = [-20, 20, -15, 15];
 
+// Where points fall on a stage of aspect `a` seen from a camera record:
+// normalised device coordinates, x and y in −1 … 1 when on the stage.
+function onStage(view, a, points) {
+  const cam = new THREE.PerspectiveCamera(view.fov ?? 32, a, 0.5, 3000);
+  const p = orbitPosition(view.target, view.az, view.el, view.dist);
+  cam.position.set(p.x, p.y, p.z);
+  cam.lookAt(view.target.x, view.target.y, view.target.z);
+  cam.updateMatrixWorld();
+  const v = new THREE.Vector3();
+  const r = { x0: Infinity, x1: -Infinity, y0: Infinity, y1: -Infinity };
+  for (const [x, y, z] of points) {
+    v.set(x, y, z).project(cam);
+    r.x0 = Math.min(r.x0, v.x); r.x1 = Math.max(r.x1, v.x); r.y0 = Math.min(r.y0, v.y); r.y1 = Math.max(r.y1, v.y);
+  }
+  return r;
+}
+
 test('preset views over a plan extent', () => {
-  const all = planView('all', EMPTY_BOX, 16 / 9);
-  assert.deepEqual(all, { target: { x: 0, y: 3, z: 0 }, az: -25, el: 26, dist: 73 });
   const top = planView('top', EMPTY_BOX, 16 / 9);
   assert.deepEqual(top, { target: { x: 0, y: 0, z: 0 }, az: 0, el: 89, dist: 71 });
-  // A long plant on a wide stage: its length decides, and a wider stage than 1.75 gains nothing.
   const long = [0, 200, -10, 10];
-  assert.ok(near(planView('all', long, 2.4).dist, 200 * 0.98 / 1.75 * 1.72 + 22));
   assert.ok(near(planView('top', long, 2).dist, 100 * 1.9 + 14));
   assert.equal(planView('side', EMPTY_BOX, 1), null);
+  // The overview: the whole plant on the stage, under the toolbar and above
+  // the hint line, and as large as that allows (one edge all but touched),
+  // on wide and near-square stages alike; its target over the plan's middle.
+  const block = ([x0, x1, z0, z1], h) => [x0, x1].flatMap((x) => [0, h].flatMap((y) => [[x, y, z0], [x, y, z1]]));
+  const cases = [
+    ['empty plan, 16:9', EMPTY_BOX, 16 / 9, null],
+    ['long line, wide stage', long, 2.6, null],
+    ['long line, near-square stage', long, 1.1, null],
+    ['deep plan, wide stage', [-8, 76, -3, 38], 2.6, null],
+    ['stockpiles off a long line, 16:10 stage', [-22, 194, -27, 37], 1.6, null],
+    ['tall plant', [0, 60, -10, 10], 1.6, [...block([0, 20, -5, 5], 22), ...block([40, 60, -5, 5], 4)]],
+  ];
+  for (const [name, box, a, points] of cases) {
+    const view = planView('all', box, a, points);
+    const r = onStage(view, a, points ?? block(box, 12));
+    assert.ok(r.x0 >= -0.93 && r.x1 <= 0.93, `${name}: across ${r.x0.toFixed(2)} … ${r.x1.toFixed(2)}`);
+    assert.ok(r.y0 >= -0.86 && r.y1 <= 0.66, `${name}: up ${r.y0.toFixed(2)} … ${r.y1.toFixed(2)}`);
+    assert.ok(r.x0 < -0.9 || r.x1 > 0.9 || r.y0 < -0.74, `${name}: as large as the stage allows`);
+    assert.deepEqual([view.target.x, view.target.z], [(box[0] + box[1]) / 2, (box[2] + box[3]) / 2], name);
+    assert.deepEqual([view.az, view.el], [-25, 26], name);
+  }
 });
 
 test('the step view looks at the platform, the screen feed or a default height', () => {

@@ -198,3 +198,32 @@ function rockBed(ctx, basis, L, halfBed, G, rr, n) {
   ctx.up.push(frame);
   return mesh;
 }
+
+// The pulleys collected in `list` ({ basis, x, w }) as one instanced set in
+// `ctx.g`, turning with the belts; nothing is made when the list is empty.
+const _pT = new THREE.Matrix4();
+const _pRz = new THREE.Matrix4();
+const _pS = new THREE.Matrix4();
+const _pM = new THREE.Matrix4();
+export function turningPulleys(ctx, list) {
+  if (!list.length) return null;
+  const geo = new THREE.CylinderGeometry(PULLEY_RADIUS_M, PULLEY_RADIUS_M, 1, 16).rotateX(Math.PI / 2);
+  const mesh = new THREE.InstancedMesh(geo, ctx.M.rub, list.length);
+  mesh.castShadow = true;
+  mesh.frustumCulled = false;
+  ctx.g.add(mesh);
+  const frame = (t) => {
+    _pRz.makeRotationZ(-BELT_SPEED_MS / PULLEY_RADIUS_M * t);
+    for (let k = 0; k < list.length; k++) {
+      const p = list[k];
+      _pT.makeTranslation(p.x, -PULLEY_RADIUS_M, 0);
+      _pS.makeScale(1, 1, p.w);
+      _pM.multiplyMatrices(p.basis, _pT).multiply(_pRz).multiply(_pS);
+      mesh.setMatrixAt(k, _pM);
+    }
+    mesh.instanceMatrix.needsUpdate = true;
+  };
+  frame(20);
+  ctx.up.push(frame);
+  return mesh;
+}

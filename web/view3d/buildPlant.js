@@ -7,9 +7,9 @@ import { Batch } from './Batch.js';
 import { rockSize, rockShape, halve } from './particleSizes.js';
 import {
   loadFactor, rocksPerMetre, trestleRange, trestleCount, beltTag, headStreamFloor, headStreamThrow,
-  BELT_SPEED_MS,
 } from './beltFacts.js';
-import { PULLEY_RADIUS_M } from './belt.js';
+import { turningPulleys } from './belt.js';
+import { stepRectAt } from './picking.js';
 import { plantExtent, groundFit } from './groundFit.js';
 import { YARD_SIZE_M, YARD_TEX_REPEAT_M } from './landscape.js';
 
@@ -21,13 +21,6 @@ export const BELT_LOOK = {
 };
 export const RAW_PILE = { dx: -3, r: 5.5, h: 3.6, rock: 0.2 };
 const now = () => globalThis.performance?.now() ?? Date.now();
-
-// Plan rectangle of step i: its footprint at its position.
-export function stepRect(Y, i) {
-  const box = Y.geo?.[i]?.box, p = Y.P?.[i];
-  if (!box || !p) return null;
-  return [p.x + box[0], p.x + box[1], p.z + box[2], p.z + box[3]];
-}
 
 // A plan offset (x, z) turned by t quarter turns: (x, z) → (z, −x) per turn.
 export function turnPoint(t, x, z) {
@@ -81,7 +74,7 @@ export function buildPlant(kit, E) {
     timing: {},
   };
   const lite = kit.opt.vude;
-  const rectOf = (i) => stepRect(Y, i);
+  const rectOf = (i) => stepRectAt(Y, i);
 
   // Stations, one group per step at its position, turned as the layout turned it.
   for (let i = 0; i < geos.length; i++) {
@@ -139,7 +132,7 @@ export function buildPlant(kit, E) {
     kit.stream(pctx, { x: b.b.x + 0.2 * ux, y: b.b.y + 0.1, z: b.b.z + 0.2 * uz }, { x: k * ux, y: 0.3, z: k * uz },
       headStreamFloor(b, b.b.y, binTop), halve(40, lite), rr, 0.6, rockShape(rr));
   }
-  pulleySet(kit, pctx, plan);
+  turningPulleys(pctx, pctx.pulleys);
   const t2 = now();
 
   for (const p of Y.piles ?? []) {
@@ -171,33 +164,4 @@ export function buildPlant(kit, E) {
   // Build times [ms] by stage, for the rebuild benchmark.
   plan.timing = { stations: t1 - t0, belts: t2 - t1, piles: t3 - t2, total: now() - t0 };
   return plan;
-}
-
-// All pulleys of the plant as one instanced set, turning with the belts.
-const _T = new THREE.Matrix4();
-const _Rz = new THREE.Matrix4();
-const _S = new THREE.Matrix4();
-function pulleySet(kit, ctx, plan) {
-  const list = ctx.pulleys;
-  if (!list.length) return;
-  const geo = new THREE.CylinderGeometry(PULLEY_RADIUS_M, PULLEY_RADIUS_M, 1, 16).rotateX(Math.PI / 2);
-  const mesh = new THREE.InstancedMesh(geo, kit.M.rub, list.length);
-  mesh.castShadow = true;
-  mesh.frustumCulled = false;
-  plan.g.add(mesh);
-  const m = new THREE.Matrix4();
-  const frame = (t) => {
-    const angle = -BELT_SPEED_MS / PULLEY_RADIUS_M * t;
-    _Rz.makeRotationZ(angle);
-    for (let k = 0; k < list.length; k++) {
-      const p = list[k];
-      _T.makeTranslation(p.x, -PULLEY_RADIUS_M, 0);
-      _S.makeScale(1, 1, p.w);
-      m.multiplyMatrices(p.basis, _T).multiply(_Rz).multiply(_S);
-      mesh.setMatrixAt(k, m);
-    }
-    mesh.instanceMatrix.needsUpdate = true;
-  };
-  frame(20);
-  plan.up.push(frame);
 }

@@ -50,6 +50,7 @@ function boxHit(x0, x1, y0, y1, z0, z1) {
   return ray.intersectBox(_box, _hit) ? _hit.distanceTo(ray.origin) : null;
 }
 
+// Plan rectangle [x0, x1, z0, z1] of step i: its footprint at its position.
 export function stepRectAt(Y, i) {
   const b = Y.geo?.[i]?.box, p = Y.P?.[i];
   return b && p ? [p.x + b[0], p.x + b[1], p.z + b[2], p.z + b[3]] : null;

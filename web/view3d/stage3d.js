@@ -16,6 +16,7 @@
 //   clock()         the scene clock in seconds
 //   drawNow()       draws a frame at once with the current view and clock
 import { createSceneKit, LITE_SHADOW_PX, DEFAULT_SHADOW_PX } from './createSceneKit.js';
+import { createCamera, planView, FOV_DEG } from './cameraState.js';
 
 export const LOW_POWER_WIDTH_PX = 800;
 export const LOW_POWER_THREADS = 4;
@@ -38,18 +39,6 @@ export function lowPowerDevice(win = globalThis) {
   return win.innerWidth < LOW_POWER_WIDTH_PX || (win.navigator?.hardwareConcurrency ?? 8) <= LOW_POWER_THREADS;
 }
 
-// A camera record that shows the plan extent [x−, x+, z−, z+] from the front.
-export function overviewView(box, aspect = 16 / 9, fov = 32) {
-  const [x0, x1, z0, z1] = box;
-  const w = Math.max(20, x1 - x0), d = Math.max(16, z1 - z0);
-  const el = 30;
-  const vfov = fov * Math.PI / 180;
-  const hfov = 2 * Math.atan(Math.tan(vfov / 2) * Math.max(0.5, aspect));
-  // Far enough that the width fits across and the depth (seen slanted) fits up the screen.
-  const dist = Math.max((w / 2) / Math.tan(hfov / 2), (d * 0.75) / Math.tan(vfov / 2)) * 1.02 + 10;
-  return { target: { x: (x0 + x1) / 2, y: 2, z: (z0 + z1) / 2 + d * 0.05 }, az: 12, el, dist, fov };
-}
-
 // `isPaused()` true while the view must stand still (a dialog is open);
 // `isIdle()` true while frames must be skipped (page hidden, video running).
 export function createStage3d({ canvas, stage, supportCount, isPaused = () => false, isIdle = () => false }) {
@@ -57,8 +46,8 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
   const kit = createSceneKit(canvas, { vude: lite, shadow: lite ? LITE_SHADOW_PX : DEFAULT_SHADOW_PX, supportCount });
   const rec = {
     kit, lite, framesCamera: true,
-    view: overviewView([-20, 20, -15, 15]),
-    overview: (box) => overviewView(box, kit.cam.aspect),
+    view: createCamera(),
+    overview: (box) => ({ ...planView('all', box, kit.cam.aspect), fov: FOV_DEG }),
     onFrame: null,
     onOverlay: null,
     onPausedFrame: null,

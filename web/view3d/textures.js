@@ -17,6 +17,12 @@ function texture(c, { repeat = [1, 1], srgb = true } = {}) {
   return t;
 }
 
+// One square speck of 1–4 px anywhere on a `size`-square canvas.
+function speck(g, R, size) {
+  const s = 1 + R() * 3;
+  g.fillRect(R() * size, R() * size, s, s);
+}
+
 // Gravel: tiles horizontally (the ellipses are drawn three times side by side).
 export function bedTex() {
   const R = mulberry32(9);
@@ -51,8 +57,7 @@ export function concreteTex() {
   for (let k = 0; k < 5000; k++) {
     const v = Math.round(150 + R() * 70);
     g.fillStyle = `rgba(${v},${v - 2},${v - 8},0.6)`;
-    const s = 1 + R() * 3;
-    g.fillRect(R() * 512, R() * 512, s, s);
+    speck(g, R, 512);
   }
   g.strokeStyle = 'rgba(80,78,72,0.45)';
   g.lineWidth = 3;
@@ -69,8 +74,7 @@ export function soilTex() {
   const tones = ['#8f7b5b', '#b8a27f', '#7d6c52'];
   for (let k = 0; k < 9000; k++) {
     g.fillStyle = tones[k % 3];
-    const s = 1 + R() * 3;
-    g.fillRect(R() * 512, R() * 512, s, s);
+    speck(g, R, 512);
   }
   return texture(c, { repeat: [60, 60] });
 }

@@ -6,7 +6,7 @@ import { state, hooks, recompute, notify, setHint, refreshHint } from '../shell/
 import { runEdit } from '../flow/edits.js';
 import { markSelected, renderCards, scrollSelectedIntoView } from '../flow/panel.js';
 import {
-  createCamera, planView, stepView, startTransition, advanceTransition, orbit, pan, zoomBy, wheelZoom,
+  createCamera, planView, plantPoints, stepView, startTransition, advanceTransition, orbit, pan, zoomBy, wheelZoom,
 } from './cameraState.js';
 import { aim, pickMachine, pickRoom, pickBelt } from './picking.js';
 import { createOverlay, sizeOverlay, drawOverlay } from './drawOverlay.js';
@@ -37,7 +37,7 @@ export function frameView(mode) {
     if (i >= 0) to = stepView(plan.dz?.Y, i);
   } else {
     const w = ctl.stage.clientWidth, h = ctl.stage.clientHeight;
-    to = planView(mode, plan.box, w && h ? w / h : 16 / 9);
+    to = planView(mode, plan.box, w && h ? w / h : 16 / 9, plantPoints(plan.dz?.Y));
   }
   if (!to) return false;
   startTransition(ctl.cam, to);
