@@ -1,6 +1,7 @@
 // The stage's scene and the page shell: who uses up the reframe flag, and a
 // hint that has to stay (no WebGL).
 import test, { mock } from 'node:test';
+import { enableMockTimers } from './mockTimers.mjs';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { siteDir, loadSiteCore } from './core.mjs';
@@ -19,7 +20,7 @@ const sceneLike = (extra = {}) => {
 };
 
 test('the reframe flag waits for the first scene that frames the camera', () => {
-  mock.timers.enable({ apis: ['setTimeout'] });
+  enableMockTimers(['setTimeout']);
   try {
     store.load({});
     const plan = sceneLike({ idleHint: 'plan' });
@@ -40,7 +41,7 @@ test('the reframe flag waits for the first scene that frames the camera', () => 
 });
 
 test('a fixed hint stays through edits and empty schemes, and comes back after a notice', () => {
-  mock.timers.enable({ apis: ['setTimeout'] });
+  enableMockTimers(['setTimeout']);
   try {
     const plan = sceneLike({ idleHint: 'plan', fixedHint: '三维打不开' });
     shell.setScene(plan);

@@ -1,4 +1,5 @@
 import test, { mock } from 'node:test';
+import { enableMockTimers } from './mockTimers.mjs';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { siteDir, loadSiteCore } from './core.mjs';
@@ -8,7 +9,7 @@ const shell = await import(path.join(siteDir, 'shell/state.js'));
 const { store } = await import(path.join(siteDir, 'shell/store.js'));
 
 test('the edit cycle keeps the last good state when an evaluation fails, and undo walks back', () => {
-  mock.timers.enable({ apis: ['setTimeout'] });
+  enableMockTimers(['setTimeout']);
   try {
     store.load({});
     const rendered = [];
@@ -56,7 +57,7 @@ test('the edit cycle keeps the last good state when an evaluation fails, and und
 });
 
 test('the page keeps eighty snapshots however long the user edits', () => {
-  mock.timers.enable({ apis: ['setTimeout'] });
+  enableMockTimers(['setTimeout']);
   try {
     store.load({});
     const preset = core.call('buildPreset', { i: 1 });
