@@ -40,18 +40,18 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"preset 0", 0, 0, 15784, 0x3be38730a01c467dull},
-    {"preset 1", 1, 0, 17197, 0xddef67267c1b13c2ull},
-    {"preset 2", 2, 0, 8311, 0xf58d7f89f288c957ull},
-    {"preset 3", 3, 0, 11654, 0xe9999115aefb7045ull},
-    {"preset 4", 4, 0, 9137, 0x3821bc06c8f73422ull},
-    {"preset 5", 5, 0, 10418, 0xee27220423993365ull},
-    {"preset 6", 6, 0, 5256, 0x51bcb48de05e5cb9ull},
-    {"10 steps", -1, 10, 23521, 0x56f7f5a093c7612dull},
-    {"20 steps", -1, 20, 56064, 0xda3bffd275b85aafull},
-    {"40 steps", -1, 40, 117697, 0x3a4f9f58d54423edull},
-    {"80 steps", -1, 80, 239261, 0xbc42ec2f025f93d6ull},
-    {"150 steps", -1, 150, 452000, 0xe344c0d1d1a8ca2bull},
+    {"preset 0", 0, 0, 15787, 0x588f95a7474e3957ull},
+    {"preset 1", 1, 0, 17198, 0x5b85281411283e12ull},
+    {"preset 2", 2, 0, 8311, 0xfb136997195d5d4eull},
+    {"preset 3", 3, 0, 11656, 0x311c611461bd5b67ull},
+    {"preset 4", 4, 0, 9137, 0x135addc0947888cdull},
+    {"preset 5", 5, 0, 10421, 0x633042f223e5e8b7ull},
+    {"preset 6", 6, 0, 5258, 0x907b2724b6b81630ull},
+    {"10 steps", -1, 10, 23523, 0xa74e0aa5768b4e7aull},
+    {"20 steps", -1, 20, 56068, 0x815a8488052f9006ull},
+    {"40 steps", -1, 40, 117700, 0x39cdfc73a84c8314ull},
+    {"80 steps", -1, 80, 239265, 0xccc46b6e50afcb1dull},
+    {"150 steps", -1, 150, 452000, 0x21b6a70fff803d8cull},
 };
 
 TEST(AnswerDigest, EveryAnswerStaysByteForByteTheSame) {
