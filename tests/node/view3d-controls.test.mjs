@@ -6,7 +6,7 @@ import { siteDir } from './core.mjs';
 
 const at = (f) => import(path.join(siteDir, 'view3d', f));
 const {
-  createCamera, planView, stepView, startTransition, advanceTransition, easeOutCubic, orbit, pan, wheelZoom, zoomBy,
+  createCamera, planView, stepView, pictureViews, hiddenPiles, plantPoints, startTransition, advanceTransition, easeOutCubic, orbit, pan, wheelZoom, zoomBy,
 } = await at('cameraState.js');
 const { snapToGrid } = await at('grid.js');
 const { orbitPosition } = await at('framing.js');
@@ -80,6 +80,27 @@ test('the haze, the far plane and the sky reach past the plant, however far the 
     assert.ok(h.far > h.fogFar && h.sky < h.far && h.sky > h.fogFar, `${far} m: far ${h.far}, sky ${h.sky}`);
     assert.ok(h.near < Math.max(0.5, near) + 1e-9, `${far} m: near plane ${h.near} before the plant`);
   }
+});
+
+test('the scheme list pictures turn until a machine no longer hides a stockpile', () => {
+  // A tall screen station right in front of (to the +z of) a stockpile, as in
+  // the ready-made plant whose 5–10 mm pile stood behind its screen.
+  const Y = {
+    P: [{ x: 0, z: 0 }, { x: 30, z: 0 }],
+    geo: [{ box: [-4, 4, -4, 4], top: 8 }, { box: [-2, 9, -3, 3], top: 12 }],
+    B: [{ a: { x: 4, y: 2, z: 0 }, b: { x: 28, y: 9, z: 0 } }],
+    piles: [{ x: 34, z: -12, r: 6.4, h: 5 }, { x: 44, z: 14, r: 6, h: 5 }],
+  };
+  const box = [-4, 50, -19, 20];
+  const plain = { ...planView('all', box, 1600 / 660, plantPoints(Y)), az: -20, el: 24 };
+  assert.ok(hiddenPiles(Y, plain) > 0, 'the fixture hides the pile from the usual angle');
+  const [view] = pictureViews(Y, box, 1600 / 660);
+  assert.equal(hiddenPiles(Y, view), 0, `turned to ${view.az}°`);
+  const r = onStage({ ...view }, 1600 / 660, plantPoints(Y));
+  assert.ok(r.x0 >= -0.96 && r.x1 <= 0.96 && r.y0 >= -0.93 && r.y1 <= 0.87, 'the whole plant in the picture');
+  // A long plant: two pictures, each holding whole machines.
+  const long = { ...Y, P: [{ x: 0, z: 0 }, { x: 120, z: 0 }], piles: [] };
+  assert.equal(pictureViews(long, [-4, 130, -4, 4], 1600 / 660).length, 2);
 });
 
 test('the step view looks at the platform, the screen feed or a default height', () => {

@@ -63,8 +63,11 @@ const FIT_ROUNDS = 6;
 // rectangle (with what stands behind it) at the ground and at its top, both
 // ends of each belt, each stockpile's foot (four points) and apex, the raw
 // pile and the control room's block.
-export function plantPoints(Y) {
-  const pts = [];
+export const plantPoints = (Y) => plantParts(Y).flat();
+
+// The same points, one list per thing (machine, belt, pile, room).
+export function plantParts(Y) {
+  const parts = [];
   (Y?.geo ?? []).forEach((g, i) => {
     const p = Y.P?.[i];
     if (!p || !g?.box) return;
@@ -72,17 +75,15 @@ export function plantPoints(Y) {
     // A feeder's dump deck with its truck, the first mobile plant's raw heap
     // with the excavator, stand behind the footprint.
     const x0 = g.box[0] - (g.kind === 'feeder' ? FEEDER_DECK_M : g.kind === 'mobile' && i === 0 ? LOADER_M : 0);
-    for (const x of [x0, g.box[1]]) for (const z of [g.box[2], g.box[3]]) {
-      pts.push([p.x + x, 0, p.z + z], [p.x + x, top, p.z + z]);
-    }
+    parts.push(blockPoints([p.x + x0, p.x + g.box[1], p.z + g.box[2], p.z + g.box[3]], top));
   });
-  for (const b of Y?.B ?? []) pts.push([b.a.x, b.a.y, b.a.z], [b.b.x, b.b.y, b.b.z]);
-  const pile = (x, z, r, h) => pts.push([x - r, 0, z], [x + r, 0, z], [x, 0, z - r], [x, 0, z + r], [x, h, z]);
+  for (const b of Y?.B ?? []) parts.push([[b.a.x, b.a.y, b.a.z], [b.b.x, b.b.y, b.b.z]]);
+  const pile = (x, z, r, h) => parts.push([[x - r, 0, z], [x + r, 0, z], [x, 0, z - r], [x, 0, z + r], [x, h, z]]);
   for (const q of Y?.piles ?? []) pile(q.x, q.z, q.r, q.h);
   const raw = Y?.geo?.raw;
   if (raw && Number.isFinite(raw.x)) pile(raw.x + RAW_PILE.dx, raw.z, RAW_PILE.r, RAW_PILE.h);
-  if (Y?.room) pts.push(...roomBlock(Y.room));
-  return pts;
+  if (Y?.room) parts.push(roomBlock(Y.room));
+  return parts;
 }
 
 // The corners of the control room's block.
@@ -206,7 +207,7 @@ export const PICTURE_WINDOW = { x: 0.95, bottom: -0.92, top: 0.86 };
 export const PICTURE_HALVES_FROM_M = 75;   // x extent from which the plant is shown in two halves
 export const PICTURE_HALF_OVERLAP_M = 6;
 export const PICTURE_VIEWS = { whole: [-20, 24], left: [-16, 20], right: [-14, 25] };
-export const PICTURE_TURNS_DEG = [0, -12, 12, -24];
+export const PICTURE_TURNS_DEG = [0, -12, 12, -24, 24, 36];
 const SIGHT_SAMPLES = 24;
 
 // Plan rectangles of the stations of Y, each with its top: [x0, x1, z0, z1, top].
@@ -219,27 +220,30 @@ function stationBlocks(Y) {
   return out;
 }
 
-// How many stockpiles of Y a station hides from a view: the sight line
-// from a point up each pile's side towards the camera passes through a
-// station's block.
-export function hiddenPiles(Y, view) {
+// How much of the stockpiles of Y the stations hide from a view: of four
+// points on each pile (near its top, and low on three sides), those whose
+// sight line towards the camera passes through a station's block.
+const PILE_MARKS = [[0, 0.8, 0], [-0.5, 0.35, 0], [0.5, 0.35, 0], [0, 0.35, 0.5]];
+export function hiddenPiles(Y, view, piles = Y?.piles ?? []) {
   const blocks = stationBlocks(Y);
   const a = view.az * Math.PI / 180, e = view.el * Math.PI / 180;
   const cx = view.target.x + view.dist * Math.sin(a) * Math.cos(e);
   const cy = view.target.y + view.dist * Math.sin(e);
   const cz = view.target.z + view.dist * Math.cos(a) * Math.cos(e);
   let hidden = 0;
-  for (const q of Y?.piles ?? []) {
-    const px = q.x, py = q.h * 0.6, pz = q.z;
-    let blocked = false;
-    for (let k = 1; k <= SIGHT_SAMPLES && !blocked; k++) {
-      const f = k / SIGHT_SAMPLES * 0.5;  // the nearer half of the way is where machines stand
-      const x = px + (cx - px) * f, y = py + (cy - py) * f, z = pz + (cz - pz) * f;
-      for (const b of blocks) {
-        if (x > b[0] && x < b[1] && z > b[2] && z < b[3] && y < b[4]) { blocked = true; break; }
+  for (const q of piles) {
+    for (const [mx, my, mz] of PILE_MARKS) {
+      const px = q.x + mx * q.r, py = q.h * my, pz = q.z + mz * q.r;
+      let blocked = false;
+      for (let k = 1; k <= SIGHT_SAMPLES && !blocked; k++) {
+        const f = k / SIGHT_SAMPLES * 0.5;  // the nearer half of the way is where machines stand
+        const x = px + (cx - px) * f, y = py + (cy - py) * f, z = pz + (cz - pz) * f;
+        for (const b of blocks) {
+          if (x > b[0] && x < b[1] && z > b[2] && z < b[3] && y < b[4]) { blocked = true; break; }
+        }
       }
+      if (blocked) hidden++;
     }
-    if (blocked) hidden++;
   }
   return hidden;
 }
@@ -247,26 +251,29 @@ export function hiddenPiles(Y, view) {
 // Views { target, az, el, dist } for pictures of aspect `a` of a plant
 // whose plan extent is `box` and layout result Y.
 export function pictureViews(Y, box, a) {
-  const pts = plantPoints(Y);
-  const all = pts.length ? pts : blockPoints(box, OVERVIEW_HEIGHT_M);
-  const best = (part, [az, el]) => {
+  const parts = plantParts(Y);
+  const whole = parts.length ? parts.flat() : blockPoints(box, OVERVIEW_HEIGHT_M);
+  const best = (pts, [az, el], piles = Y?.piles) => {
     let pick = null, fewest = Infinity;
     for (const turn of PICTURE_TURNS_DEG) {
-      const v = fitView(part, az + turn, el, a, PICTURE_WINDOW);
-      const n = hiddenPiles(Y, v);
+      const v = fitView(pts, az + turn, el, a, PICTURE_WINDOW);
+      const n = hiddenPiles(Y, v, piles);
       if (n < fewest) { pick = v; fewest = n; }
       if (n === 0) break;
     }
     return pick;
   };
   const [x0, x1] = box;
-  if (x1 - x0 > PICTURE_HALVES_FROM_M) {
+  if (x1 - x0 > PICTURE_HALVES_FROM_M && parts.length) {
+    // Each half holds whole things: those whose middle lies on its side.
     const mid = (x0 + x1) / 2;
-    const left = all.filter((p) => p[0] <= mid + PICTURE_HALF_OVERLAP_M);
-    const right = all.filter((p) => p[0] >= mid - PICTURE_HALF_OVERLAP_M);
-    return [best(left, PICTURE_VIEWS.left), best(right, PICTURE_VIEWS.right)];
+    const middle = (pts) => pts.reduce((s, p) => s + p[0], 0) / pts.length;
+    const onLeft = (x) => x <= mid + PICTURE_HALF_OVERLAP_M, onRight = (x) => x >= mid - PICTURE_HALF_OVERLAP_M;
+    const half = (side) => parts.filter((pts) => side(middle(pts))).flat();
+    const piles = (side) => (Y?.piles ?? []).filter((q) => side(q.x));
+    return [best(half(onLeft), PICTURE_VIEWS.left, piles(onLeft)), best(half(onRight), PICTURE_VIEWS.right, piles(onRight))];
   }
-  return [best(all, PICTURE_VIEWS.whole)];
+  return [best(whole, PICTURE_VIEWS.whole)];
 }
 
 // The close view of step i of a layout result Y; null when it has no
