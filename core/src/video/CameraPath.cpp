@@ -16,6 +16,10 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kPortraitStretch = 1.75;  // every distance, portrait format
 const std::vector<double> kDefaultAzimuths{-18, 14, -32, 30, -48, 46, 160, 200, 140};
+// The control-room building as an obstacle: its 13 m × 10 m footprint (turned
+// with it) grown by 1 m, up to its roof with 2 m to spare.
+constexpr double kRoomHalfX = 6.5 + 1, kRoomHalfZ = 5 + 1, kRoomTop = 5.2 + 2;
+constexpr double kFootY = 1;  // [m] the foot of what the camera looks at
 
 double rad(double deg) { return deg * kPi / 180; }
 
@@ -25,12 +29,15 @@ struct Scene {
 };
 
 // How much of the plant blocks the sight line from the target towards a
-// camera at (az, el, d): stations, piles and, in the camera's half, belts.
+// camera at (az, el, d): stations, piles, the control room and, in the
+// camera's half, belts.
 double blockage(const Scene& sc, const Vec3& target, double az, double el, double d, const std::vector<int>& ignore) {
   const auto& Y = sc.e.Y;
   const auto& R = sc.e.R;
   const double ux = std::sin(rad(az)) * std::cos(rad(el)), uy = std::sin(rad(el)), uz = std::cos(rad(az)) * std::cos(rad(el));
   double cost = 0.012 * std::abs(az);
+  const bool oddRoom = R.room && R.room->r % 2 != 0;
+  const double roomHx = oddRoom ? kRoomHalfZ : kRoomHalfX, roomHz = oddRoom ? kRoomHalfX : kRoomHalfZ;
   for (int k = 2; k <= 24; ++k) {
     const double f = d * k / 24;
     const double x = target.x + ux * f, y = target.y + uy * f, z = target.z + uz * f;
@@ -41,6 +48,13 @@ double blockage(const Scene& sc, const Vec3& target, double az, double el, doubl
     }
     for (const belts::Pile& p : R.piles)
       if (std::hypot(x - p.x, z - p.z) <= p.r && y < p.h) cost += 3;
+    // The building is low: what it would hide is the foot of the thing
+    // looked at, so the line from the target's foot to the camera counts too.
+    if (R.room) {
+      const double yFoot = kFootY + (target.y + uy * d - kFootY) * k / 24;
+      for (double yy : {y, yFoot})
+        if (std::abs(x - R.room->x) <= roomHx && std::abs(z - R.room->z) <= roomHz && yy < kRoomTop) cost += 4;
+    }
     if (k >= 13) {
       for (const belts::BeltSegment& b : R.B) {
         const double dx = b.b.x - b.a.x, dz = b.b.z - b.a.z;
