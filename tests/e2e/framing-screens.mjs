@@ -1,5 +1,6 @@
 // Screenshots of the overview and the top view of every ready-made plant and
-// of a long generated one, for a visual check (not a test):
+// of a long generated one, and of the close view of every machine of the
+// first, third and seventh, for a visual check (not a test):
 //   node tests/e2e/framing-screens.mjs [out-folder] [width] [height]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -35,6 +36,20 @@ try {
       // A slow renderer draws every few frames only: draw the view as it ends.
       await page.evaluate(async () => (await import('/shell/state.js')).getScene().drawNow());
       const file = path.join(out, `framing-${name}-${view}.png`);
+      await page.locator('#stage').screenshot({ path: file });
+      console.log(file);
+    }
+    if (!['preset1', 'preset3', 'preset7'].includes(name)) continue;
+    for (const [k, step] of s.steps.entries()) {
+      const ok = await page.evaluate(async (id) => {
+        (await import('/shell/state.js')).state.selected = id;
+        return (await import('/view3d/viewControls.js')).frameView('step');
+      }, step.id);
+      if (!ok) continue;
+      await page.waitForTimeout(1500);
+      await settled(page);
+      await page.evaluate(async () => (await import('/shell/state.js')).getScene().drawNow());
+      const file = path.join(out, `step-${name}-M${k + 1}.png`);
       await page.locator('#stage').screenshot({ path: file });
       console.log(file);
     }

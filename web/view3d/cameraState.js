@@ -185,18 +185,39 @@ export function planView(mode, box, a, points = null) {
   return null;
 }
 
-// The share of the stage the points' picture spans (its bounding box) from a view.
+// The share of the stage the points' picture covers (its convex hull) from a view.
 export function pictureArea(pts, view, a) {
   const ax = cameraAxes(view.az, view.el);
   const t = Math.tan(FOV_DEG * Math.PI / 360);
-  let x0 = Infinity, x1 = -Infinity, y0 = Infinity, y1 = -Infinity;
-  for (const [x, y, z] of pts) {
+  const flat = pts.map(([x, y, z]) => {
     const vx = x - view.target.x, vy = y - view.target.y, vz = z - view.target.z;
     const F = view.dist + ax.f[0] * vx + ax.f[1] * vy + ax.f[2] * vz;
-    const X = (ax.r[0] * vx + ax.r[2] * vz) / F / (t * a), Y = (ax.u[0] * vx + ax.u[1] * vy + ax.u[2] * vz) / F / t;
-    x0 = Math.min(x0, X); x1 = Math.max(x1, X); y0 = Math.min(y0, Y); y1 = Math.max(y1, Y);
+    return [(ax.r[0] * vx + ax.r[2] * vz) / F / (t * a), (ax.u[0] * vx + ax.u[1] * vy + ax.u[2] * vz) / F / t];
+  });
+  return hullArea(flat) / 4;
+}
+
+// Area of the convex hull of points [x, y] (monotone chain).
+export function hullArea(points) {
+  if (points.length < 3) return 0;
+  const P = points.slice().sort((p, q) => p[0] - q[0] || p[1] - q[1]);
+  const cross = (o, p, q) => (p[0] - o[0]) * (q[1] - o[1]) - (p[1] - o[1]) * (q[0] - o[0]);
+  const chain = (list) => {
+    const h = [];
+    for (const p of list) {
+      while (h.length >= 2 && cross(h[h.length - 2], h[h.length - 1], p) <= 0) h.pop();
+      h.push(p);
+    }
+    h.pop();
+    return h;
+  };
+  const hull = chain(P).concat(chain(P.reverse()));
+  let A = 0;
+  for (let k = 0; k < hull.length; k++) {
+    const p = hull[k], q = hull[(k + 1) % hull.length];
+    A += p[0] * q[1] - q[0] * p[1];
   }
-  return pts.length ? (x1 - x0) * (y1 - y0) / 4 : 0;
+  return Math.abs(A) / 2;
 }
 
 // The scheme list's pictures of the plant (`takeLayoutSnapshots`): one view

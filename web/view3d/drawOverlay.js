@@ -23,7 +23,7 @@ const _q = { x: 0, y: 0, ok: false };
 // A machine whose top is above the stage (a close view) is named where its
 // body comes into the picture: the anchor slides down its vertical until
 // the box fits under the stage's top.
-const LOWEST_ANCHOR_PX = TOP_LIMIT_PX + RISE_PX + 4;
+const LOWEST_ANCHOR_PX = TOP_LIMIT_PX + RISE_PX + 14;
 // Shares of a rank that order piles by size and belts by length among their kind.
 const PILE_RANK_PER_M = 1e-3;
 const BELT_RANK_PER_M = 1e-5;
