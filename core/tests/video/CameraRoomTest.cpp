@@ -8,11 +8,15 @@
 
 #include "layout/Layout.h"
 #include "plant/EvaluatePlant.h"
+#include "belts/RouteBelts.h"
 #include "scheme/Presets.h"
 #include "video/VideoScript.h"
 
 namespace vude::video {
 namespace {
+
+using belts::BeltSegment;
+using belts::Pile;
 
 constexpr double kRad = std::numbers::pi / 180;
 
@@ -65,6 +69,46 @@ TEST(CameraPath, CloseViewsLookPastTheControlRoom) {
     if (tried) ++blocked;
   }
   EXPECT_GT(blocked, 0) << "no step's usual angle could be blocked";
+}
+
+TEST(CameraPath, OpeningAndClosingFrameTheWholePlantLarge) {
+  // Every station corner, belt end, pile and the control room of the
+  // ready-made plants lies in the picture, and the plant spans most of its
+  // width or height (the opening starts 6 % further out and closes in).
+  for (int p = 0; p < static_cast<int>(scheme::presetList().size()); ++p) {
+    const plant::Evaluation e = plant::evaluatePlant(scheme::buildPreset(p));
+    std::array<double, 4> box{1e300, -1e300, 1e300, -1e300};
+    std::vector<Vec3> pts;
+    for (std::size_t i = 0; i < e.Y.geo.size(); ++i) {
+      const layout::Rect r = layout::rectOf(e.Y, static_cast<int>(i));
+      for (double x : {r[0], r[1]})
+        for (double z : {r[2], r[3]}) pts.push_back({x, std::max(3.0, e.Y.geo[i].top), z}), pts.push_back({x, 0, z});
+    }
+    for (const BeltSegment& b : e.R.B) pts.push_back({b.a.x, b.a.y, b.a.z}), pts.push_back({b.b.x, b.b.y, b.b.z});
+    for (const Pile& q : e.R.piles) pts.push_back({q.x - q.r, 0, q.z}), pts.push_back({q.x + q.r, 0, q.z}), pts.push_back({q.x, q.h, q.z});
+    if (e.R.room)
+      for (double dx : {-6.5, 6.5})
+        for (double dz : {-5.0, 5.0}) pts.push_back({e.R.room->x + dx, 5.2, e.R.room->z + dz});
+    for (const Vec3& v : pts) box = {std::min(box[0], v.x), std::max(box[1], v.x), std::min(box[2], v.z), std::max(box[3], v.z)};
+    for (bool vertical : {false, true}) {
+      Segment intro, end;
+      intro.kind = SegKind::Intro, intro.t0 = 0, intro.t1 = 6;
+      end.kind = SegKind::End, end.t0 = 6, end.t1 = 12;
+      const double a = vertical ? 9.0 / 16 : 16.0 / 9, t = std::tan(16 * kRad);
+      for (const Keyframe& k : cameraPath(e, {intro, end}, vertical, box)) {
+        const double sa = std::sin(k.az * kRad), ca = std::cos(k.az * kRad), se = std::sin(k.el * kRad), ce = std::cos(k.el * kRad);
+        double most = 0;
+        for (const Vec3& v : pts) {
+          const double vx = v.x - k.target.x, vy = v.y - k.target.y, vz = v.z - k.target.z;
+          const double F = k.d - sa * ce * vx - se * vy - ca * ce * vz;
+          const double X = (ca * vx - sa * vz) / F / (t * a), Y = (-sa * se * vx + ce * vy - ca * se * vz) / F / t;
+          EXPECT_LE(std::max(std::abs(X), std::abs(Y)), 1) << "preset " << p + 1 << " at " << k.t << " s";
+          most = std::max({most, std::abs(X), std::abs(Y)});
+        }
+        EXPECT_GT(most, 0.75) << "preset " << p + 1 << " at " << k.t << " s: the plant is small";
+      }
+    }
+  }
 }
 
 }  // namespace
