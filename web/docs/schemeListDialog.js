@@ -15,6 +15,7 @@ import { documentSettings, defaultNumber } from './documentSettings.js';
 import { takeLayoutSnapshots } from './layoutSnapshots.js';
 import { planViewSource } from './planViewSource.js';
 import { writePdf } from './writePdf.js';
+import { textRuns } from './textRuns.js';
 
 export const NOT_SAVED = '请先在“方案库”里保存这个方案，再导出清单';
 export const drawing = (k, n) => `正在画第 ${k} / ${n} 页…`;
@@ -40,6 +41,7 @@ const makeCanvas = (w, h) => Object.assign(document.createElement('canvas'), { w
 // What the open dialog works on.
 let snapshots = [];
 let canvases = [];
+let composed = { pages: [], measure: null };   // what the canvases show
 let composing = Promise.resolve();
 let generation = 0;
 let settled = '';       // what the message line says once the pages are drawn
@@ -70,6 +72,7 @@ function compose() {
     const content = call('schemeListContent', { scheme: state.scheme });
     const measure = canvasMeasure(makeCanvas(1, 1).getContext('2d'));
     const pages = layoutSchemeList(content, settings(), snapshots, measure);
+    composed = { pages, measure };
     const holder = $('pages');
     while (canvases.length < pages.length) canvases.push(makeCanvas(PAGE_W, PAGE_H));
     canvases.length = pages.length;
@@ -116,7 +119,11 @@ async function save(fileName, producer) {
 
 function savePdf() {
   const name = $('qN').value + ' ' + schemeName() + '.pdf';
-  return save(name, async () => writePdf(await pagesOnShow(), { onPage: (k, n) => say(encoding(k, n)) }));
+  return save(name, async () => {
+    const shown = await pagesOnShow();
+    const text = composed.pages.map((p) => textRuns(p, composed.measure));
+    return writePdf(shown, { onPage: (k, n) => say(encoding(k, n)), text });
+  });
 }
 
 function saveCsv() {
