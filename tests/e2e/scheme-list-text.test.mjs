@@ -164,12 +164,18 @@ test('the scheme list PDF can be searched and copied', async (t) => {
     });
   }
 
-  await t.test('a number the user typed stays for the next document', async () => {
+  await t.test('a number the user typed stays until a PDF carries it; then the next number of the day follows', async () => {
     await openList(page);
     await page.fill('#qN', 'KV-7');
     await closeList(page);
     await openList(page);
     assert.equal(await page.inputValue('#qN'), 'KV-7');
+    const name = await page.evaluate(async () => (await import('./shell/state.js')).state.scheme.name);
+    await page.click('#qPdf');
+    await eventually(async () => (await page.textContent('#qMsg')) === `${SAVED}KV-7 ${name}.pdf`, { timeout: 30000 });
+    await closeList(page);
+    await openList(page);
+    assert.equal(await page.inputValue('#qN'), `KFT${today()}-004`);
     await closeList(page);
   });
 

@@ -48,8 +48,8 @@ let generation = 0;
 let settled = '';       // what the message line says once the pages are drawn
 let saving = false;
 let recomposeTimer = null;
-// Document numbers: those of the PDFs saved in this session, and the one the
-// field was last given (a number the user typed is not replaced).
+// Document numbers: those of the PDFs saved while the program runs, and the
+// one the field was last given.
 const issued = [];
 let proposed = null;
 
@@ -145,9 +145,9 @@ export async function openSchemeList() {
   const ev = state.evaluation;
   if (!ev) return;
   // Each new document gets the next free number of the day, unless the
-  // user typed a number of their own.
+  // user typed a number of their own that no saved PDF carries yet.
   const typed = $('qN').value.trim();
-  if (typed === '' || typed === proposed) {
+  if (typed === '' || typed === proposed || issued.includes(typed)) {
     proposed = nextFreeNumber(issued);
     $('qN').value = proposed;
   }
