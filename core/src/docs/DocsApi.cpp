@@ -20,8 +20,12 @@ Json tableJson(const docs::Table& t) {
 }
 
 constexpr std::size_t kMostRunsPerPage = 20000;
+// What a page can draw at all [px]: beyond these a number would not fit the
+// PDF's number syntax as written, so such a run is refused.
+constexpr double kLargestFontPx = 1000;
+constexpr double kFarthestPx = 100000;
 
-bool finite(double v) { return std::isfinite(v); }
+bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
 // A page's texts as drawn: {x, y, s: size, t: text, a: advance of each
 // character} in page pixels.
@@ -42,11 +46,12 @@ std::vector<docs::PdfTextRun> textRunsArg(const Json& page) {
       if (!a.is_number()) throw ApiError("页面文字的宽度不对");
       run.advances.push_back(a.get<double>());
     }
-    const bool placed = finite(run.x) && finite(run.y) && finite(run.size) && run.size > 0;
+    const bool placed = within(run.x, -kFarthestPx, kFarthestPx) && within(run.y, -kFarthestPx, kFarthestPx) &&
+                        within(run.size, 0, kLargestFontPx) && run.size > 0;
     if (!placed) throw ApiError("页面文字的位置不对");
     if (run.advances.size() != docs::codePoints(run.text).size()) throw ApiError("页面文字的宽度不对");
     for (double a : run.advances)
-      if (!finite(a)) throw ApiError("页面文字的宽度不对");
+      if (!within(a, 0, kFarthestPx)) throw ApiError("页面文字的宽度不对");
     runs.push_back(std::move(run));
   }
   return runs;

@@ -48,7 +48,10 @@ std::string writePdf(const std::vector<PdfPage>& pages) {
 
   PdfBytes pdf;
   std::size_t size = 512 + 400 * static_cast<std::size_t>(n) + 20 * static_cast<std::size_t>(count);
-  for (const PdfPage& p : pages) size += p.jpeg.size() + 40 * p.text.size();
+  for (const PdfPage& p : pages) {
+    size += p.jpeg.size();
+    for (const PdfTextRun& r : p.text) size += 64 + 8 * r.text.size();  // a run's operators, its glyphs
+  }
   pdf.out().reserve(size);
   pdf.out() += "%PDF-1.4\n";
   pdf.object(1, "<</Type/Catalog/Pages 2 0 R>>");

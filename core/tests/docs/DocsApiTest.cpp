@@ -27,7 +27,9 @@ TEST(DocsApi, WritePdfTakesEachPagesTextRuns) {
   } cases[] = {
       {{{"x", 78}, {"y", 166}, {"s", 42}, {"t", "钢结构"}, {"a", {42, 42}}}, "页面文字的宽度不对"},  // one advance short
       {{{"x", 78}, {"y", 166}, {"s", 42}, {"t", "钢"}, {"a", {"42"}}}, "页面文字的宽度不对"},
+      {{{"x", 78}, {"y", 166}, {"s", 42}, {"t", "钢"}, {"a", {-1}}}, "页面文字的宽度不对"},
       {{{"x", 78}, {"y", 166}, {"s", 0}, {"t", "钢"}, {"a", {42}}}, "页面文字的位置不对"},
+      {{{"x", 1e300}, {"y", 166}, {"s", 42}, {"t", "钢"}, {"a", {42}}}, "页面文字的位置不对"},
       {"钢结构", "页面文字的格式不对"},
   };
   for (const Case& c : cases) EXPECT_EQ(test::refusal("writePdf", {{"pages", {pageWith(Json::array({c.run}))}}}), c.message) << c.run.dump();
