@@ -1,6 +1,6 @@
 // The scheme list's pages as composed (drawing operations, before any canvas):
 // wrapping, page breaks with "（接上页）", the room rules between sections,
-// footers, and the camera views of the layout pictures.
+// footers, the camera views of the layout pictures, and the texts the PDF lays over each page.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -13,6 +13,7 @@ const { createPageDocument } = await load('pageDocument.js');
 const { fitProducts } = await load('infoBox.js');
 const { snapshotViews } = await load('layoutSnapshots.js');
 const { nextFreeNumber, dateText, documentSettings } = await load('documentSettings.js');
+const { textRuns } = await load('textRuns.js');
 const core = await loadSiteCore();
 
 // A font-free measure: a wide (CJK) character is as wide as the font size,
@@ -126,6 +127,22 @@ test('the steel title keeps its distance from the note above it; the picture pag
     const composed = layoutSchemeList(contentOf(0), settings, [PICTURE], fakeMeasure, options);
     assert.equal(texts(composed[1])[1].text, want, JSON.stringify(options));
   }
+});
+
+test('the text layer takes each text from its left end, whatever its alignment, with one advance a character', () => {
+  const doc = createPageDocument(fakeMeasure);
+  doc.newPage('产量核对');
+  const cases = [
+    // x, alignment, text at 20 px → left end, advances
+    [100, 'left', '够用', 100, [20, 20]],
+    [600, 'right', '1,600 t/h', 600 - 90, [10, 10, 10, 10, 10, 10, 10, 10, 10]],
+    [500, 'center', '12 台', 500 - 25, [10, 10, 10, 20]],
+    [300, 'left', '𠮷野', 300, [20, 20]],      // one advance for a character outside the basic plane
+  ];
+  for (const [x, align, text] of cases) doc.text(x, 400, text, { size: 20, align });
+  doc.text(100, 500, '', { size: 20 });       // nothing drawn, nothing to find
+  const runs = textRuns(doc.page, fakeMeasure).filter((r) => r.y === 400 || r.y === 500);
+  assert.deepEqual(runs, cases.map(([, , t, left, a]) => ({ x: left, y: 400, s: 20, t, a })));
 });
 
 test('a paragraph or subtitle at the foot of a page moves to the next page', () => {
