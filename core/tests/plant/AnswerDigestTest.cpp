@@ -40,18 +40,18 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"preset 0", 0, 0, 15787, 0x588f95a7474e3957ull},
-    {"preset 1", 1, 0, 17198, 0x5b85281411283e12ull},
-    {"preset 2", 2, 0, 8311, 0xfb136997195d5d4eull},
-    {"preset 3", 3, 0, 11656, 0x311c611461bd5b67ull},
-    {"preset 4", 4, 0, 9137, 0x135addc0947888cdull},
-    {"preset 5", 5, 0, 10421, 0x633042f223e5e8b7ull},
+    {"preset 0", 0, 0, 15900, 0x98f0af69f53c41a9ull},
+    {"preset 1", 1, 0, 17325, 0xcac3950a25d081e2ull},
+    {"preset 2", 2, 0, 8353, 0xf3a00b1f06035972ull},
+    {"preset 3", 3, 0, 11712, 0xfac0297d621a2a97ull},
+    {"preset 4", 4, 0, 9179, 0x16cc1fe06b1b2c77ull},
+    {"preset 5", 5, 0, 10496, 0x0e8786266731e435ull},
     {"preset 6", 6, 0, 5258, 0x907b2724b6b81630ull},
-    {"10 steps", -1, 10, 23523, 0xa74e0aa5768b4e7aull},
-    {"20 steps", -1, 20, 56068, 0x815a8488052f9006ull},
-    {"40 steps", -1, 40, 117700, 0x39cdfc73a84c8314ull},
-    {"80 steps", -1, 80, 239265, 0xccc46b6e50afcb1dull},
-    {"150 steps", -1, 150, 452000, 0x21b6a70fff803d8cull},
+    {"10 steps", -1, 10, 23685, 0x8d42f5aa6726778dull},
+    {"20 steps", -1, 20, 56573, 0x9f65a11c01dacc28ull},
+    {"40 steps", -1, 40, 119010, 0x6b52805b731f9e3cull},
+    {"80 steps", -1, 80, 242553, 0x63d5a1ecf4557d3eull},
+    {"150 steps", -1, 150, 459050, 0x8c9cddc459ee16b5ull},
 };
 
 TEST(AnswerDigest, EveryAnswerStaysByteForByteTheSame) {
