@@ -228,7 +228,13 @@ export const PICTURE_WINDOW = { x: 0.95, bottom: -0.92, top: 0.86 };
 export const PICTURE_HALVES_FROM_M = 75;   // x extent from which the plant is shown in two halves
 export const PICTURE_HALF_OVERLAP_M = 6;
 export const PICTURE_VIEWS = { whole: [-20, 24], left: [-16, 20], right: [-14, 25] };
-export const PICTURE_TURNS_DEG = [0, -12, 12, -24, 24, 36];
+// Turns [azimuth, elevation] tried in order until no stockpile is hidden; a
+// turn must bring out about a pile's marks (below) per 12° to be taken.
+export const PICTURE_TURNS_DEG = [[0, 0], [-12, 0], [12, 0], [-24, 0], [24, 0], [0, 12], [-36, 0], [36, 0], [-48, 0], [48, 0]];
+export const PICTURE_TURN_COST = 0.12;  // per degree, in hidden pile marks
+// A plant longer than this is pictured as it lies: its stockpiles are small
+// in the picture, and a turned view would look down the line.
+export const PICTURE_TURNS_UP_TO_M = 300;
 const SIGHT_SAMPLES = 24;
 
 // Plan rectangles of the stations of Y, each with its top: [x0, x1, z0, z1, top].
@@ -241,20 +247,23 @@ function stationBlocks(Y) {
   return out;
 }
 
-// How much of the stockpiles of Y the stations hide from a view: of four
-// points on each pile (near its top, and low on three sides), those whose
-// sight line towards the camera passes through a station's block.
-const PILE_MARKS = [[0, 0.8, 0], [-0.5, 0.35, 0], [0.5, 0.35, 0], [0, 0.35, 0.5]];
+// How much of the stockpiles of Y the stations hide from a view: of seven
+// points on the side of each pile that faces the camera (low and half way
+// up, left, middle and right as seen, and near the top), those whose sight
+// line towards the camera passes through a station's block.
+const PILE_MARKS = [[-0.6, 0.25], [0, 0.25], [0.6, 0.25], [-0.6, 0.6], [0, 0.6], [0.6, 0.6], [0, 0.92]];
 export function hiddenPiles(Y, view, piles = Y?.piles ?? []) {
-  const blocks = stationBlocks(Y);
+  const blocks = stationBlocks(Y), belts = Y?.B ?? [];
   const a = view.az * Math.PI / 180, e = view.el * Math.PI / 180;
   const cx = view.target.x + view.dist * Math.sin(a) * Math.cos(e);
   const cy = view.target.y + view.dist * Math.sin(e);
   const cz = view.target.z + view.dist * Math.cos(a) * Math.cos(e);
   let hidden = 0;
+  const rx = Math.cos(a), rz = -Math.sin(a), fx = Math.sin(a), fz = Math.cos(a);
   for (const q of piles) {
-    for (const [mx, my, mz] of PILE_MARKS) {
-      const px = q.x + mx * q.r, py = q.h * my, pz = q.z + mz * q.r;
+    for (const [side, up] of PILE_MARKS) {
+      const rho = q.r * (1 - up), front = Math.sqrt(1 - side * side);
+      const px = q.x + rho * (side * rx + front * fx), py = q.h * up, pz = q.z + rho * (side * rz + front * fz);
       let blocked = false;
       for (let k = 1; k <= SIGHT_SAMPLES && !blocked; k++) {
         const f = k / SIGHT_SAMPLES * 0.5;  // the nearer half of the way is where machines stand
@@ -262,6 +271,7 @@ export function hiddenPiles(Y, view, piles = Y?.piles ?? []) {
         for (const b of blocks) {
           if (x > b[0] && x < b[1] && z > b[2] && z < b[3] && y < b[4]) { blocked = true; break; }
         }
+        for (let j = 0; j < belts.length && !blocked; j++) blocked = nearBelt(belts[j], x, y, z);
       }
       if (blocked) hidden++;
     }
@@ -269,17 +279,29 @@ export function hiddenPiles(Y, view, piles = Y?.piles ?? []) {
   return hidden;
 }
 
+// Whether a point lies within a conveyor's truss (about 1 m of its line,
+// from its walkway down to its bottom chord).
+const BELT_REACH_M = 1.1;
+function nearBelt(b, x, y, z) {
+  const dx = b.b.x - b.a.x, dz = b.b.z - b.a.z, len2 = dx * dx + dz * dz;
+  const s = len2 > 0 ? Math.min(1, Math.max(0, ((x - b.a.x) * dx + (z - b.a.z) * dz) / len2)) : 0;
+  const px = b.a.x + dx * s, pz = b.a.z + dz * s, py = b.a.y + (b.b.y - b.a.y) * s;
+  return Math.hypot(x - px, z - pz) < BELT_REACH_M && y < py + 0.4 && y > py - BELT_REACH_M;
+}
+
 // Views { target, az, el, dist } for pictures of aspect `a` of a plant
 // whose plan extent is `box` and layout result Y.
 export function pictureViews(Y, box, a) {
   const parts = plantParts(Y);
   const whole = parts.length ? parts.flat() : blockPoints(box, OVERVIEW_HEIGHT_M);
+  const turns = box[1] - box[0] > PICTURE_TURNS_UP_TO_M ? PICTURE_TURNS_DEG.slice(0, 1) : PICTURE_TURNS_DEG;
   const best = (pts, [az, el], piles = Y?.piles) => {
     let pick = null, fewest = Infinity;
-    for (const turn of PICTURE_TURNS_DEG) {
-      const v = fitView(pts, az + turn, el, a, PICTURE_WINDOW);
+    for (const [turn, rise] of turns) {
+      const v = fitView(pts, az + turn, el + rise, a, PICTURE_WINDOW);
       const n = hiddenPiles(Y, v, piles);
-      if (n < fewest) { pick = v; fewest = n; }
+      const cost = n + PICTURE_TURN_COST * (Math.abs(turn) + Math.abs(rise));
+      if (cost < fewest) { pick = v; fewest = cost; }
       if (n === 0) break;
     }
     return pick;
