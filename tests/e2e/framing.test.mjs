@@ -86,6 +86,8 @@ function measure(view) {
       stations.push(boxed(`M${i + 1}`, [p.x + g.box[0], p.x + g.box[1], 0, Math.max(3, g.top ?? 0), p.z + g.box[2], p.z + g.box[3]]));
     });
     const piles = Y.piles.map((q, k) => boxed(`pile ${k + 1}`, [q.x - q.r, q.x + q.r, 0, q.h, q.z - q.r, q.z + q.r]));
+    // The raw-material pile stands 3 m before its spot, 5.5 m round.
+    if (Y.raw) piles.push(boxed('raw pile', [Y.raw.x - 8.5, Y.raw.x + 2.5, 0, 3.6, Y.raw.z - 5.5, Y.raw.z + 5.5]));
     const ends = Y.B.flatMap((b) => [b.a, b.b].map((e, k) => ({ what: `${b.id} ${k ? 'head' : 'tail'}`, ...seen([e.x, e.x, e.y, e.y, e.z, e.z]) })));
     const room = !!roomBox;
     ov.drawOverlay();
@@ -107,6 +109,9 @@ test('the whole plant in view', async (t) => {
   const n = coreCall('presetList', {}).length;
   const plants = [...Array(n).keys()].map((i) => [`preset ${i + 1}`, coreCall('buildPreset', { i })]);
   plants.push(['40 steps', coreCall('samplePlant', { steps: 40 })]);
+  // One cone fed straight from the raw-material pile.
+  const cone = coreCall('buildPreset', { i: 0 }).steps.find((s) => /^QMV|^QMC/.test(s.m));
+  plants.push(['one cone', { ...coreCall('newScheme', {}), steps: [{ id: 'k0', m: cone.m, n: 1, to: [''] }] }]);
 
   await t.test('overview and top view hold every station, pile and belt end, short of the haze, clear of the room', async () => {
     for (const [name, scheme] of plants) {

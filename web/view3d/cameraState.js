@@ -54,7 +54,7 @@ export const TOP_EL_DEG = 89;
 export const MACHINE_LOW_M = 3;       // a machine counts at least this tall
 export const FEEDER_DECK_M = 12;      // dump deck with its truck, behind a feeder's footprint
 export const LOADER_M = 8;            // raw heap and excavator, behind a first mobile plant's
-export const RAW_PILE = { dx: -3, r: 5.5, h: 3.6 };  // the raw-material pile beside geo.raw
+export const RAW_PILE = { dx: -3, r: 5.5, h: 3.6 };  // the raw-material pile beside its spot (Y.raw)
 export const ROOM_HALF_M = [5.5, 4.4];  // the control room's slab, unturned (x, z)
 export const ROOM_TOP_M = 5.2;
 const FIT_ROUNDS = 6;
@@ -80,7 +80,7 @@ export function plantParts(Y) {
   for (const b of Y?.B ?? []) parts.push([[b.a.x, b.a.y, b.a.z], [b.b.x, b.b.y, b.b.z]]);
   const pile = (x, z, r, h) => parts.push([[x - r, 0, z], [x + r, 0, z], [x, 0, z - r], [x, 0, z + r], [x, h, z]]);
   for (const q of Y?.piles ?? []) pile(q.x, q.z, q.r, q.h);
-  const raw = Y?.geo?.raw;
+  const raw = Y?.raw ?? Y?.geo?.raw;
   if (raw && Number.isFinite(raw.x)) pile(raw.x + RAW_PILE.dx, raw.z, RAW_PILE.r, RAW_PILE.h);
   if (Y?.room) parts.push(roomBlock(Y.room));
   return parts;
