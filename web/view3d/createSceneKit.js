@@ -18,9 +18,11 @@ import * as THREE from 'three';
 import { clamp, lerp, prog, sm, es } from './easing.js';
 import { mulberry32, sharedGenerator } from './random.js';
 import { createPalette, ORANGE, ORANGE_TRIM } from './palette.js';
+import { createPaletteAtlas } from './paletteAtlas.js';
 import { Batch, TR } from './Batch.js';
 import { sign } from './sign.js';
 import { makeRockShapes, makeRockKit } from './rocks.js';
+import { makeCoarseRocks, collectRockSets, chooseRockDetail } from './rockDetail.js';
 import { bedTex, rubberTex } from './textures.js';
 import { createSky, createEnvironment } from './environment.js';
 import { createLandscape } from './landscape.js';
@@ -46,7 +48,7 @@ export function createSceneKit(canvas, options = {}) {
     canvas, antialias: true, preserveDrawingBuffer: true, powerPreference: 'high-performance',
   });
   rd.shadowMap.enabled = true;
-  rd.shadowMap.type = THREE.PCFSoftShadowMap;
+  rd.shadowMap.type = THREE.PCFShadowMap;
   rd.toneMapping = THREE.ACESFilmicToneMapping;
   rd.toneMappingExposure = 1.02;
   rd.outputColorSpace = THREE.SRGBColorSpace;
@@ -68,8 +70,12 @@ export function createSceneKit(canvas, options = {}) {
   scene.add(sun, sun.target);
 
   const pal = createPalette(envMap);
+  const atlas = createPaletteAtlas([...Object.values(pal.M), pal.CUT, pal.HW, pal.sand], envMap);
+  for (const m of atlas.materials) pal.kept.add(m);
   const R = sharedGenerator(42);
   const shapes = makeRockShapes();
+  const coarseShapes = makeCoarseRocks();
+  const drawSize = new THREE.Vector2();
   const rockKit = makeRockKit(R, shapes, pal.rockMat);
   const GR = createLandscape(scene, opt.vude);
   // Belt rubber and gravel bed scroll together on every belt: one texture each.
@@ -168,7 +174,13 @@ export function createSceneKit(canvas, options = {}) {
       cam.aspect = w / Math.max(1, h);
       cam.updateProjectionMatrix();
     },
-    draw() { rd.render(scene, cam); },
+    draw() {
+      if (current) {
+        current.rockSets ??= collectRockSets(current.g);
+        chooseRockDetail(current.rockSets, cam, rd.getDrawingBufferSize(drawSize).y, shapes, coarseShapes);
+      }
+      rd.render(scene, cam);
+    },
     update(t) {
       if (!current) return;
       const T = t + 20;
@@ -186,10 +198,12 @@ export function createSceneKit(canvas, options = {}) {
       applyCut(current.cut, typeof f === 'function' ? f : (f ? () => f : NO_CUT));
     },
     keepMats() { for (const m of pal.kept) m.userData.keep = true; },
-    build(E) {
-      if (current) disposePlant(kit, current);
+    // Builds the plant of an evaluation, keeping the units of the current
+    // plant that it shares.
+    build(evaluation) {
+      const previous = current;
       current = null;
-      current = buildPlant(kit, E);
+      current = buildPlant(kit, evaluation, previous);
       return current;
     },
     plan: () => current,

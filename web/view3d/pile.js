@@ -55,6 +55,7 @@ export function pile(ctx, x, z, r, h, rr) {
   const R = ctx.R;
   const n = pileRockCount(r, lite);
   const mesh = ctx.rocks(ctx.g, n, 2);
+  mesh.userData.rock.heap = true;
   const m = new THREE.Matrix4(), q = new THREE.Quaternion(), e = new THREE.Euler(), v = new THREE.Vector3(), s = new THREE.Vector3();
   const base = Math.max(rr, 0.04);
   for (let k = 0; k < n; k++) {

@@ -89,6 +89,14 @@ export function controlRoomM(parent, up, E) {
     g.add(mon);
   }
   let lastHalf = -1;
+  // A later evaluation of the same plant: the room stays, its screen shows the new one.
+  g.userData.show = (next) => {
+    E = next;
+    lastHalf = -1;
+    if (live) {
+      try { live = createControlScreenCanvas(next, { lite: !!ctx.opt.vude, canvas }); } catch { /* the old picture stays */ }
+    }
+  };
   animate(ctx, (t) => {
     if (live) {
       if (live.update(t)) tex.needsUpdate = true;

@@ -82,7 +82,7 @@ export function screenStation(ctx, geo, step, distR, cut) {
     const topDeck = Math.min(...gr.decks);
     units.forEach((unit, u) => {
       const uz = zs[u];
-      const h = (geo.beltY ? geo.beltY(gr, uz) : geo.outs?.[gr.j]?.y ?? 2.2) + 0.5;
+      const h = (ctx.beltY ? ctx.beltY(gr, uz) : geo.outs?.[gr.j]?.y ?? 2.2) + 0.5;
       const e = unit.end(gr.j);
       const floorLow = Math.max(h + 0.35, e.y - 0.5 * (X - e.x - 0.4));
       const wallTop = unit.end(topDeck).y + (topDeck === 0 ? 0.9 : 0.28);
