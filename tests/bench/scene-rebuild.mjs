@@ -7,11 +7,14 @@
 // plants: a comma list of indexes into PLANTS (default all). "lite" is the
 // page's low-power mode (a computer of four threads), "full" full quality.
 // Prints per plant and edit kind (medians over the runs):
-//   drawn    main-thread time from the input until the rebuilt plant is drawn,
-//            less the page's rebuild delay (the time the page waits on purpose)
+//   drawn    time from the input until the rebuilt plant is drawn, less the
+//            page's rebuild delay (the time the page waits on purpose): the
+//            input's own task plus the rebuild until its first frame is done
 //   build    script time of the plant rebuild
 //   task     the longest main-thread task in that time (long tasks ≥ 50 ms only)
-//   upload   geometry uploaded (new vertex and index buffers) against the plant's
+//   upload   geometry uploaded (new vertex and index buffers) against the plant's;
+//            what the camera does not see is uploaded when it first comes into view
+//   built    the plant's vertex data built anew, seen or not
 //   units    units of the plant built anew / all units
 // and per plant: triangles and draw calls of one frame of the overview, the
 // time of that frame, and the first complete frame after loading the plant.
@@ -50,12 +53,39 @@ async function editTable({ scheme, runs }) {
     return bufferData(target, data, ...rest);
   };
   // Plant builds and the frames that follow them.
-  let buildMs = 0, built = 0;
+  let buildMs = 0;
   const build = kit.build.bind(kit);
-  kit.build = (ev) => { const t = performance.now(); const plan = build(ev); buildMs += performance.now() - t; built++; return plan; };
-  let drawnAt = 0, drawnPlan = null;
+  kit.build = (ev) => { const t = performance.now(); const plan = build(ev); buildMs += performance.now() - t; return plan; };
+  const inSteps = kit.buildInSteps.bind(kit);
+  kit.buildInSteps = (ev) => {
+    const job = inSteps(ev);
+    const run = job.run.bind(job);
+    job.run = (ms) => { const t = performance.now(); const plan = run(ms); buildMs += performance.now() - t; return plan; };
+    return job;
+  };
+  let drawnAt = 0, drawnPlan = null, rebuiltAt = 0;
+  const rebuild = view.rebuild.bind(view);
+  view.rebuild = (...args) => { rebuiltAt = performance.now(); return rebuild(...args); };
   const draw = kit.draw.bind(kit);
-  kit.draw = () => { draw(); if (kit.plan() !== drawnPlan) { finish(); drawnPlan = kit.plan(); drawnAt = performance.now(); } };
+  // The first frame of a new plant is waited for with a fence, polled, so the
+  // waiting itself does not hold the page's main thread.
+  kit.draw = () => {
+    draw();
+    if (kit.plan() === drawnPlan || waiting) return;
+    const plan = kit.plan();
+    const fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl.flush();
+    waiting = true;
+    const poll = () => {
+      if (gl.getSyncParameter(fence, gl.SYNC_STATUS) !== gl.SIGNALED) { setTimeout(poll, 1); return; }
+      gl.deleteSync(fence);
+      waiting = false;
+      drawnPlan = plan;
+      drawnAt = performance.now();
+    };
+    poll();
+  };
+  let waiting = false;
   const tasks = [];
   new PerformanceObserver((list) => { for (const e of list.getEntries()) tasks.push(e); }).observe({ type: 'longtask', buffered: false });
 
@@ -63,6 +93,24 @@ async function editTable({ scheme, runs }) {
     while (drawnPlan === old || drawnAt < t0) await new Promise((r) => setTimeout(r, 5));
   };
   const unitsOf = (plan) => [plan.built?.length ?? NaN, plan.units?.size ?? NaN];
+  // Bytes of the vertex data a unit holds (its own geometries and instances).
+  const unitBytes = (unit) => {
+    let n = 0;
+    unit.g.traverse((o) => {
+      if (!o.isMesh) return;
+      if (!o.userData.sharedGeometry) for (const a of Object.values(o.geometry.attributes)) n += a.array.byteLength;
+      if (o.isInstancedMesh) n += o.instanceMatrix.array.byteLength + (o.instanceColor?.array.byteLength ?? 0);
+    });
+    return n;
+  };
+  // Share of the plant's vertex data built anew (independent of what the camera sees).
+  const builtShare = (plan) => {
+    if (!plan.units) return 100;
+    let all = 0, fresh = 0;
+    const built = new Set(plan.built);
+    for (const [id, unit] of plan.units) { const n = unitBytes(unit); all += n; if (built.has(id)) fresh += n; }
+    return 100 * fresh / (all || 1);
+  };
 
   let t0 = performance.now();
   uploaded = 0;
@@ -102,28 +150,31 @@ async function editTable({ scheme, runs }) {
   const rows = [];
   for (const [kind, act] of Object.entries(KINDS)) {
     if (!act) continue;
-    const r = { drawn: [], build: [], task: [], upload: [], units: [] };
+    const r = { drawn: [], build: [], task: [], upload: [], units: [], share: [] };
     for (let k = 0; k < runs * 2; k++) {
       await new Promise((res) => requestAnimationFrame(() => setTimeout(res, 30)));
       const before = kit.plan();
       tasks.length = 0;
-      buildMs = 0; built = 0; uploaded = 0;
+      buildMs = 0; uploaded = 0;
       t0 = performance.now();
       act(k);
+      const inputMs = performance.now() - t0;
       await nextPlan(before, t0);
       await new Promise((res) => setTimeout(res, 0));
       if (k % 2) continue; // the edit back is not timed: the next one starts from the same plant
       const inside = tasks.filter((e) => e.startTime >= t0 - 1 && e.startTime < drawnAt);
-      r.drawn.push(drawnAt - t0 - shell.REBUILD_DELAY_MS);
+      r.drawn.push(inputMs + drawnAt - rebuiltAt);
       r.build.push(buildMs);
       r.task.push(Math.max(0, ...inside.map((e) => e.duration)));
       r.upload.push(uploaded);
       r.units.push(unitsOf(kit.plan()));
+      r.share.push(builtShare(kit.plan()));
     }
     rows.push({
       kind,
       drawn: Math.round(med(r.drawn)), build: +med(r.build).toFixed(1), task: Math.round(med(r.task)),
       upload: +(100 * med(r.upload) / (plantBytes || 1)).toFixed(1), uploadMB: +(med(r.upload) / 1e6).toFixed(2),
+      share: +med(r.share).toFixed(1),
       units: r.units[0]?.join('/') ?? '',
     });
   }
@@ -152,7 +203,8 @@ try {
         + `first complete frame after loading ${r.loadMs} ms, plant geometry ${r.plantMB} MB`);
       for (const row of r.rows) {
         console.log(`  ${row.kind.padEnd(10)} drawn ${String(row.drawn).padStart(6)} ms  build ${String(row.build).padStart(7)} ms`
-          + `  task ${String(row.task).padStart(6)} ms  upload ${row.upload} % (${row.uploadMB} MB)  units ${row.units}`);
+          + `  task ${String(row.task).padStart(6)} ms  upload ${row.upload} % (${row.uploadMB} MB)  built ${row.share} %`
+          + `  units ${row.units}`);
       }
     }
     await context.close();

@@ -15,6 +15,7 @@ import {
 } from './beltFacts.js';
 import { turningPulleys } from './belt.js';
 import { stepRectAt } from './picking.js';
+import { screenUnitZ } from './stations/screenStation.js';
 import { plantExtent, groundFit } from './groundFit.js';
 import { YARD_SIZE_M, YARD_TEX_REPEAT_M } from './landscape.js';
 import { disposeGroup } from './disposePlant.js';
@@ -37,6 +38,15 @@ export function turnPoint(t, x, z) {
     default: return [x, z];
   }
 }
+
+// Rock radii and bed fullness as the eye tells them apart: a small change of
+// the mass balance far downstream leaves a unit as it is.
+export const lookStep = (radiusM) => Math.round(radiusM * 500) / 500;
+export const loadStep = (factor) => Math.round(factor * 20) / 20;
+
+// A point seen from o, to the millimetre (rounding noise of the layout is no change).
+const mm = (v) => Math.round(v * 1000) / 1000;
+const relative = (p, o) => ({ x: mm(p.x - o.x), y: mm(p.y), z: mm(p.z - o.z) });
 
 // The first segments of the belts leaving step i.
 const ownFirstBelts = (layout, i) => (layout.B ?? []).filter((b) => b.i === i && b.seg === 0);
@@ -92,16 +102,20 @@ export function plantUnits(kit, evaluation) {
     const stepFlow = flow.st?.[i] ?? {};
     const input = {
       i, lite, geo, place, step,
-      binR: rockSize(0.35 * (stepFlow.d97 ?? 0)),
-      productR: rockSize(stepFlow.outs?.[0]?.d50),
-      screenR: rockSize(0.45 * (stepFlow.d97 ?? 0)),
+      binR: lookStep(rockSize(0.35 * (stepFlow.d97 ?? 0))),
+      productR: lookStep(rockSize(stepFlow.outs?.[0]?.d50)),
+      screenR: lookStep(rockSize(0.45 * (stepFlow.d97 ?? 0))),
       // What the kind-specific builders read beyond their own step.
       feederOwn: geo.kind === 'feeder' ? !!layout.prim : undefined,
       feederRec: geo.primary ? geos[0]?.p : undefined,
-      belts: geo.kind === 'screen' ? ownFirstBelts(layout, i) : undefined,
+      // Heights of the belts under a screen's side chutes, per discharge group and unit.
+      chutes: geo.kind === 'screen'
+        ? (geo.gr ?? []).map((gr) => screenUnitZ(geo).map((unitZ) => mm(screenBeltY(layout, i, geo, gr, unitZ)))) : undefined,
     };
+    // A station moved as a whole is the same station: its place is not in the key.
+    const { place: _, ...built } = input;
     units.push({
-      id: `step:${step.id ?? i}`, key: JSON.stringify(input), kind: 'station', step: i,
+      id: `step:${step.id ?? i}`, key: JSON.stringify(built), kind: 'station', step: i,
       make: (group, ctx) => buildStation(kit, ctx, group, layout, input),
       settle: (group) => settleStation(group, input),
     });
@@ -116,28 +130,40 @@ export function plantUnits(kit, evaluation) {
     });
   }
 
-  // A belt is known by where it runs from and to, not by its number, so that
-  // renumbering the belts keeps their units.
-  const beltIds = new Set();
+  // The belts leaving one step (or the raw feed) form one unit with their
+  // head streams: known by their source, so renumbering keeps them.
+  const groups = new Map();
   (layout.B ?? []).forEach((b, k) => {
-    let id = `belt:${b.i}:${b.j}:${b.t}:${b.seg ?? 0}`;
-    while (beltIds.has(id)) id += "'";
-    beltIds.add(id);
+    const source = b.i >= 0 ? steps[b.i]?.id ?? b.i : 'feed';
+    if (!groups.has(source)) groups.set(source, { origin: { x: b.a.x, z: b.a.z }, belts: [], records: [] });
+    const group = groups.get(source);
     const [l0, l1] = trestleRange(b, rectOf);
     const binTop = b.t >= 0 && b.last && !b.jn ? geos[b.t]?.yt : undefined;
-    const input = { lite, b, l0, l1, legs: trestleCount(b.L, l0, l1, supportCount(b.L)), binTop };
-    units.push({
-      id, key: JSON.stringify(input), kind: 'belt', belt: k,
-      make: (group, ctx) => buildBelt(kit, ctx, input),
-    });
+    // Drawn from the group's origin: belts shifted as a whole stay as they are.
+    const input = {
+      label: b.id, a: relative(b.a, group.origin), b: relative(b.b, group.origin), w: b.w, kind: b.kind, walk: b.walk, tag: beltTag(b), last: b.last, jn: b.jn,
+      rockR: lookStep(rockSize(b.size)), load: loadStep(loadFactor(b.w, b.qq ?? b.q)),
+      l0, l1, legs: trestleCount(b.L, l0, l1, supportCount(b.L)), binTop,
+    };
+    group.belts.push(input);
+    group.records.push(k);
   });
+  for (const [source, group] of groups) {
+    units.push({
+      id: `belts:${source}`, key: JSON.stringify({ lite, belts: group.belts }), kind: 'belt', belts: group.records,
+      origin: group.origin,
+      make: (unitGroup, ctx) => group.belts.map((input) => buildBelt(kit, ctx, lite, input)),
+      settle: (unitGroup) => unitGroup.position.set(group.origin.x, 0, group.origin.z),
+    });
+  }
 
   (layout.piles ?? []).forEach((p, k) => {
-    const input = { lite, x: p.x, z: p.z, r: p.r, h: p.h, rock: rockSize(p.size) };
+    // Drawn to 5 cm: a pile grown by a few tonnes an hour looks the same.
+    const input = { lite, r: Math.round(p.r * 20) / 20, h: Math.round(p.h * 20) / 20, rock: lookStep(rockSize(p.size)) };
     units.push({
       id: `pile:${k}`, key: JSON.stringify(input), kind: 'pile', pile: k,
-      make: (group, ctx) => { kit.pile(ctx, input.x, input.z, input.r, input.h, input.rock); },
-      settle: (group) => group.position.set(0, 0, 0),
+      make: (group, ctx) => { kit.pile(ctx, 0, 0, input.r, input.h, input.rock); },
+      settle: (group) => group.position.set(p.x, 0, p.z),
     });
   });
 
@@ -168,7 +194,8 @@ function buildStation(kit, ctx, group, layout, input) {
       if (!input.feederOwn) kit.feederStation(ctx, 0.4, geo.y + 0.4, geo.fk, name, geo.p?.look, 1.6);
       break;
     case 'screen':
-      ctx.beltY = (gr, unitZ) => screenBeltY(layout, i, geo, gr, unitZ);
+      ctx.beltY = (gr, unitZ) => input.chutes[(geo.gr ?? []).indexOf(gr)]?.[screenUnitZ(geo).indexOf(unitZ)]
+        ?? screenBeltY(layout, i, geo, gr, unitZ);
       kit.screenStation(ctx, geo, step, input.screenR, cutKey);
       break;
     case 'washer': kit.washerStation(ctx, geo, step); break;
@@ -182,22 +209,21 @@ function buildStation(kit, ctx, group, layout, input) {
 }
 
 // One belt segment and its head stream; returns what the plan records of it.
-function buildBelt(kit, ctx, { lite, b, l0, l1, legs, binTop }) {
-  const rockR = rockSize(b.size);
-  const look = BELT_LOOK[b.kind] ?? BELT_LOOK.main;
+function buildBelt(kit, ctx, lite, o) {
+  const look = BELT_LOOK[o.kind] ?? BELT_LOOK.main;
   ctx.pulleys = [];
-  const drawn = kit.belt(ctx, b.id, b.a, b.b, b.w / 1000, kit.M[look.frame], rockR, rocksPerMetre(rockR),
-    loadFactor(b.w, b.qq ?? b.q), { sg: (l0 + l1) / 2, sc: look.plaque, l0, l1, legs, walk: b.walk, tag: beltTag(b) });
-  const dx = b.b.x - b.a.x, dz = b.b.z - b.a.z, planLength = Math.hypot(dx, dz) || 1;
-  const ux = dx / planLength, uz = dz / planLength, thrown = headStreamThrow(b);
-  kit.stream(ctx, { x: b.b.x + 0.2 * ux, y: b.b.y + 0.1, z: b.b.z + 0.2 * uz }, { x: thrown * ux, y: 0.3, z: thrown * uz },
-    headStreamFloor(b, b.b.y, binTop), halve(40, lite), rockR, 0.6, rockShape(rockR));
+  const drawn = kit.belt(ctx, o.label, o.a, o.b, o.w / 1000, kit.M[look.frame], o.rockR, rocksPerMetre(o.rockR), o.load,
+    { sg: (o.l0 + o.l1) / 2, sc: look.plaque, l0: o.l0, l1: o.l1, legs: o.legs, walk: o.walk, tag: o.tag });
+  const dx = o.b.x - o.a.x, dz = o.b.z - o.a.z, planLength = Math.hypot(dx, dz) || 1;
+  const ux = dx / planLength, uz = dz / planLength, thrown = headStreamThrow(o);
+  kit.stream(ctx, { x: o.b.x + 0.2 * ux, y: o.b.y + 0.1, z: o.b.z + 0.2 * uz }, { x: thrown * ux, y: 0.3, z: thrown * uz },
+    headStreamFloor(o, o.b.y, o.binTop), halve(40, lite), o.rockR, 0.6, rockShape(o.rockR));
   return { basis: drawn?.basis ?? null, L: drawn?.L ?? 0, pulleys: ctx.pulleys };
 }
 
-// Builds one unit into its own group, update list and cut list.
-function makeUnit(kit, root, spec) {
-  const group = kit.grp(root);
+// Builds one unit into its own group (not yet in the plant), update list and cut list.
+function makeUnit(kit, spec) {
+  const group = new THREE.Group();
   const unit = { id: spec.id, key: spec.key, kind: spec.kind, g: group, up: [], cut: [], disposables: [], result: null };
   kit.seed(unitSeed(spec.id));
   const ctx = kit.context(group, new Batch(), unit);
@@ -211,38 +237,72 @@ function makeUnit(kit, root, spec) {
 // plan this one replaces: its units with unchanged keys are taken over, the
 // rest of it is disposed.
 export function buildPlant(kit, evaluation, previous = null) {
+  const steps = planBuild(kit, evaluation, previous);
+  for (;;) {
+    const next = steps.next();
+    if (next.done) return next.value;
+  }
+}
+
+// The same build, a unit at a time: yields after every unit it builds (the
+// caller may pause there) and returns the plan. Until the last step the
+// previous plan stands untouched; a build stopped early (`return()`)
+// releases what it had made.
+export function* planBuild(kit, evaluation, previous = null) {
   const t0 = now();
+  const old = new Map(previous?.units ?? []);
+  const specs = plantUnits(kit, evaluation);
+  const made = new Map();
+  const stage = { station: 0, belt: 0, pile: 0, raw: 0, room: 0 };
+  let done = false;
+  try {
+    for (const spec of specs) {
+      const kept = old.get(spec.id);
+      if (kept && kept.key === spec.key) continue;
+      const t = now();
+      made.set(spec.id, makeUnit(kit, spec));
+      stage[spec.kind] += now() - t;
+      yield made.size;
+    }
+    done = true;
+  } finally {
+    if (!done) for (const unit of made.values()) disposeUnit(kit, unit);
+  }
+  return commitPlant(kit, evaluation, previous, specs, made, stage, t0);
+}
+
+// Puts the built units and the kept ones together into the new plan and
+// releases the previous plan's units that are no longer wanted.
+function commitPlant(kit, evaluation, previous, specs, made, stage, t0) {
   const layout = evaluation.Y ?? {};
-  const geos = layout.geo ?? [];
   const root = previous?.g ?? new THREE.Group();
   root.name = 'plant';
   if (!root.parent) kit.scene.add(root);
   const old = new Map(previous?.units ?? []);
   const plan = {
     g: root, up: [], cut: [], dz: evaluation, st: [], piles: [], room: null, box: null, belts: [], disposables: [],
-    units: new Map(), built: [], timing: {},
+    units: new Map(), built: [...made.keys()], timing: {},
   };
-  const stage = { station: 0, belt: 0, pile: 0, raw: 0, room: 0 };
+  const t1 = now();
   const pulleys = [];
-  for (const spec of plantUnits(kit, evaluation)) {
-    const t = now();
-    let unit = old.get(spec.id);
-    if (unit && unit.key === spec.key) old.delete(spec.id);
-    else {
-      if (unit) { disposeUnit(kit, unit); old.delete(spec.id); }
-      unit = makeUnit(kit, root, spec);
-      plan.built.push(spec.id);
-    }
+  const belts = [];
+  for (const spec of specs) {
+    let unit = made.get(spec.id);
+    if (unit) root.add(unit.g);
+    else { unit = old.get(spec.id); old.delete(spec.id); }
     spec.settle?.(unit.g);
     plan.units.set(spec.id, unit);
-    stage[spec.kind] += now() - t;
     plan.up.push(...unit.up);
     plan.cut.push(...unit.cut);
     if (spec.kind === 'station') plan.st[spec.step] = unit.g;
     else if (spec.kind === 'belt') {
-      const rec = layout.B[spec.belt];
-      plan.belts.push({ rec, basis: unit.result?.basis ?? null, L: unit.result?.L ?? 0 });
-      pulleys.push(...(unit.result?.pulleys ?? []));
+      const shift = new THREE.Matrix4().makeTranslation(spec.origin.x, 0, spec.origin.z);
+      const world = (basis) => basis && new THREE.Matrix4().multiplyMatrices(shift, basis);
+      spec.belts.forEach((k, n) => {
+        const drawn = unit.result[n];
+        belts[k] = { rec: layout.B[k], basis: world(drawn.basis), L: drawn.L };
+        for (const p of drawn.pulleys) pulleys.push({ ...p, basis: world(p.basis) });
+      });
     } else if (spec.kind === 'pile') {
       const p = layout.piles[spec.pile];
       unit.g.userData.pile = spec.pile;
@@ -254,8 +314,8 @@ export function buildPlant(kit, evaluation, previous = null) {
     }
   }
   for (const unit of old.values()) disposeUnit(kit, unit);
+  plan.belts = belts.filter(Boolean);
   if (previous?.pulleys) { previous.pulleys.removeFromParent(); previous.pulleys.dispose(); }
-  const t1 = now();
 
   // Pulleys of all belts turn as one instanced set (a few dozen instances).
   const pctx = kit.context(root, null, plan);
@@ -266,7 +326,7 @@ export function buildPlant(kit, evaluation, previous = null) {
   if (plan.pulleys) root.children.push(plan.pulleys);
 
   // Ground fitted under the plant (the control room does not count).
-  plan.box = plantExtent(geos.map((_, i) => stepRectAt(layout, i)), layout.B ?? [], layout.piles ?? []);
+  plan.box = plantBox(evaluation);
   const fit = groundFit(plan.box);
   const { yard, yt, hill, tree } = kit.GR;
   yard.scale.set(fit.yard.w / YARD_SIZE_M, 1, fit.yard.d / YARD_SIZE_M);
@@ -282,6 +342,12 @@ export function buildPlant(kit, evaluation, previous = null) {
     rest: now() - t1, total: now() - t0,
   };
   return plan;
+}
+
+// The plan extent of an evaluation's plant [x−, x+, z−, z+] (the control room does not count).
+export function plantBox(evaluation) {
+  const layout = evaluation.Y ?? {};
+  return plantExtent((layout.geo ?? []).map((_, i) => stepRectAt(layout, i)), layout.B ?? [], layout.piles ?? []);
 }
 
 // Releases one unit's group and everything it holds on the GPU.

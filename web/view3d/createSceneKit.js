@@ -32,7 +32,7 @@ import { MODELS } from './models/index.js';
 import { STATIONS } from './stations/index.js';
 import { belt } from './belt.js';
 import { pile } from './pile.js';
-import { buildPlant } from './buildPlant.js';
+import { buildPlant, planBuild } from './buildPlant.js';
 import { disposePlant } from './disposePlant.js';
 
 export const DEFAULT_SHADOW_PX = 2560;
@@ -91,6 +91,8 @@ export function createSceneKit(canvas, options = {}) {
   pal.kept.add(beltMats.top).add(beltMats.bed).add(gravelFace);
 
   let current = null; // the plan record
+  let pending = null;  // a build in steps not yet finished
+  const stopPending = () => pending?.stop();
   let lastHalf = -1;
 
   const kit = {
@@ -201,13 +203,40 @@ export function createSceneKit(canvas, options = {}) {
     // Builds the plant of an evaluation, keeping the units of the current
     // plant that it shares.
     build(evaluation) {
+      stopPending();
       const previous = current;
       current = null;
       current = buildPlant(kit, evaluation, previous);
       return current;
     },
+    // The same build in steps: `run(ms)` builds for about ms milliseconds and
+    // returns the new plan once it is complete (null before); until then the
+    // current plan stays drawn. A later build, or `stop()`, drops it.
+    buildInSteps(evaluation) {
+      stopPending();
+      const steps = planBuild(kit, evaluation, current);
+      const job = {
+        run(ms) {
+          if (pending !== job) return null;
+          const until = performance.now() + ms;
+          for (;;) {
+            const next = steps.next();
+            if (next.done) { pending = null; current = next.value; return current; }
+            if (performance.now() >= until) return null;
+          }
+        },
+        stop() {
+          if (pending !== job) return;
+          pending = null;
+          steps.return();
+        },
+      };
+      pending = job;
+      return job;
+    },
     plan: () => current,
     dispose() {
+      stopPending();
       if (current) disposePlant(kit, current);
       current = null;
       rd.dispose();

@@ -17,12 +17,15 @@ export function deckRadii(mesh, D) {
   return m.map((a, d) => rockSize(d === 0 ? 1.3 * a : (m[d - 1] + a) / 2));
 }
 
+// z of each screen unit across the station.
+export const screenUnitZ = (geo) => Array.from({ length: geo.n ?? 1 }, (_, u) => -geo.zm + u * geo.zs);
+
 export function screenStation(ctx, geo, step, distR, cut) {
   const { M } = ctx;
   const b = ctx.b;
   const n = geo.n ?? 1, D = geo.D ?? 1, W = geo.W, l = geo.l, ang = geo.ang;
   const lite = ctx.opt.vude;
-  const zs = Array.from({ length: n }, (_, u) => -geo.zm + u * geo.zs);
+  const zs = screenUnitZ(geo);
   const name = geo.p?.m ?? step.m ?? '';
   ctx.feedDistributor(ctx, 0.35, geo.yT, geo.yE, zs, W, distR);
 
