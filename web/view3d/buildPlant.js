@@ -247,28 +247,59 @@ export function buildPlant(kit, evaluation, previous = null) {
 // The same build, a unit at a time: yields after every unit it builds (the
 // caller may pause there) and returns the plan. Until the last step the
 // previous plan stands untouched; a build stopped early (`return()`)
-// releases what it had made.
-export function* planBuild(kit, evaluation, previous = null) {
+// releases what it had made. With no plant standing yet, `onPartial(plan)`
+// hears of a plan that grows unit by unit (ground and stations first), so
+// the stage fills while the rest is built.
+export function* planBuild(kit, evaluation, previous = null, { onPartial = null } = {}) {
   const t0 = now();
   const old = new Map(previous?.units ?? []);
   const specs = plantUnits(kit, evaluation);
   const made = new Map();
   const stage = { station: 0, belt: 0, pile: 0, raw: 0, room: 0 };
+  const partial = onPartial && (!previous || previous.partial) ? partialPlan(kit, evaluation, previous) : null;
+  if (partial) onPartial(partial);
   let done = false;
   try {
     for (const spec of specs) {
       const kept = old.get(spec.id);
       if (kept && kept.key === spec.key) continue;
       const t = now();
-      made.set(spec.id, makeUnit(kit, spec));
+      const unit = makeUnit(kit, spec);
+      made.set(spec.id, unit);
       stage[spec.kind] += now() - t;
+      if (partial) showPartial(partial, spec, unit);
       yield made.size;
     }
     done = true;
   } finally {
-    if (!done) for (const unit of made.values()) disposeUnit(kit, unit);
+    if (!done) {
+      for (const unit of made.values()) disposeUnit(kit, unit);
+      if (partial) { partial.units.clear(); partial.up.length = 0; partial.cut.length = 0; }
+    }
   }
-  return commitPlant(kit, evaluation, previous, specs, made, stage, t0);
+  return commitPlant(kit, evaluation, partial ?? previous, specs, made, stage, t0);
+}
+
+// A plan of the units built so far, on the ground fitted to the whole plant.
+function partialPlan(kit, evaluation, previous) {
+  const root = previous?.g ?? new THREE.Group();
+  root.name = 'plant';
+  if (!root.parent) kit.scene.add(root);
+  const plan = {
+    g: root, up: [], cut: [], dz: evaluation, st: [], piles: [], room: null, box: plantBox(evaluation), belts: [],
+    disposables: [], units: new Map(), built: [], timing: {}, partial: true,
+  };
+  fitGround(kit, plan.box);
+  return plan;
+}
+
+function showPartial(plan, spec, unit) {
+  spec.settle?.(unit.g);
+  plan.g.add(unit.g);
+  plan.units.set(spec.id, unit);
+  plan.up.push(...unit.up);
+  plan.cut.push(...unit.cut);
+  if (spec.kind === 'station') plan.st[spec.step] = unit.g;
 }
 
 // Puts the built units and the kept ones together into the new plan and
@@ -287,9 +318,10 @@ function commitPlant(kit, evaluation, previous, specs, made, stage, t0) {
   const pulleys = [];
   const belts = [];
   for (const spec of specs) {
-    let unit = made.get(spec.id);
-    if (unit) root.add(unit.g);
-    else { unit = old.get(spec.id); old.delete(spec.id); }
+    const unit = made.get(spec.id) ?? old.get(spec.id);
+    // A unit replaced by a new one stays in `old`, to be released below.
+    if (old.get(spec.id) === unit) old.delete(spec.id);
+    if (unit.g.parent !== root) root.add(unit.g);
     spec.settle?.(unit.g);
     plan.units.set(spec.id, unit);
     plan.up.push(...unit.up);
@@ -325,9 +357,19 @@ function commitPlant(kit, evaluation, previous, specs, made, stage, t0) {
   for (const unit of plan.units.values()) root.children.push(unit.g);
   if (plan.pulleys) root.children.push(plan.pulleys);
 
-  // Ground fitted under the plant (the control room does not count).
   plan.box = plantBox(evaluation);
-  const fit = groundFit(plan.box);
+  fitGround(kit, plan.box);
+  // Build times [ms] by stage, for the rebuild benchmark.
+  plan.timing = {
+    stations: stage.station, belts: stage.belt + stage.raw, piles: stage.pile, room: stage.room,
+    rest: now() - t1, total: now() - t0,
+  };
+  return plan;
+}
+
+// Ground fitted under the plant's extent (the control room does not count).
+function fitGround(kit, box) {
+  const fit = groundFit(box);
   const { yard, yt, hill, tree } = kit.GR;
   yard.scale.set(fit.yard.w / YARD_SIZE_M, 1, fit.yard.d / YARD_SIZE_M);
   yard.position.set(fit.yard.x, 0, fit.yard.z);
@@ -336,12 +378,6 @@ function commitPlant(kit, evaluation, previous, specs, made, stage, t0) {
   hill.scale.x = fit.hill.sx;
   tree.position.set(fit.tree.x, 0, fit.tree.z);
   tree.scale.x = fit.tree.sx;
-  // Build times [ms] by stage, for the rebuild benchmark.
-  plan.timing = {
-    stations: stage.station, belts: stage.belt + stage.raw, piles: stage.pile, room: stage.room,
-    rest: now() - t1, total: now() - t0,
-  };
-  return plan;
 }
 
 // The plan extent of an evaluation's plant [x−, x+, z−, z+] (the control room does not count).

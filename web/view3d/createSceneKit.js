@@ -214,7 +214,8 @@ export function createSceneKit(canvas, options = {}) {
     // current plan stays drawn. A later build, or `stop()`, drops it.
     buildInSteps(evaluation) {
       stopPending();
-      const steps = planBuild(kit, evaluation, current);
+      // With no plant standing, the one being built is drawn as it grows.
+      const steps = planBuild(kit, evaluation, current, { onPartial: (partial) => { current = partial; } });
       const job = {
         run(ms) {
           if (pending !== job) return null;

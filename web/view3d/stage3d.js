@@ -72,9 +72,14 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
       const run = () => {
         if (job !== mine) return;
         const plan = mine.run(BUILD_SLICE_MS);
-        if (!plan) { setTimeout(run, 0); return; }
+        if (!plan) {
+          // The page's first plant is drawn as it grows: framed at once.
+          if (mine.reframe && kit.plan()?.partial) { reframeTo(kit.plan()); mine.reframe = false; }
+          setTimeout(run, 0);
+          return;
+        }
         job = null;
-        built(plan, reframe);
+        built(plan, mine.reframe);
       };
       run();
       return null;
@@ -105,11 +110,12 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
   };
 
   let job = null; // the rebuild in steps under way
+  function reframeTo(plan) {
+    if (rec.onReframe) rec.onReframe(plan);
+    else rec.view = rec.overview(plan.box);
+  }
   function built(plan, reframe) {
-    if (reframe) {
-      if (rec.onReframe) rec.onReframe(plan);
-      else rec.view = rec.overview(plan.box);
-    }
+    if (reframe) reframeTo(plan);
     rec.onBuilt?.(plan);
     drawNow();
     return plan;
