@@ -115,13 +115,29 @@ async function editTable({ scheme, runs, kinds }) {
   const kit = view?.kit ?? null;
   const tasks = [];
   if (kit) new PerformanceObserver((l) => { for (const e of l.getEntries()) tasks.push(e); }).observe({ type: 'longtask' });
-  const drawnAfter = async (plan, t0) => {
+  let rebuiltAt = 0;
+  if (kit) {
+    const rebuild = view.rebuild.bind(view);
+    view.rebuild = (...args) => { rebuiltAt = performance.now(); return rebuild(...args); };
+  }
+  // The input's own task plus the rebuild from its start (after the page's
+  // rebuild delay) until the new plant stands and its first frame is done.
+  const drawnAfter = async (plan, inputMs) => {
     const until = performance.now() + 120000;
     while (kit.plan() === plan || kit.plan()?.partial) {
       if (performance.now() > until) return NaN;
       await new Promise((r) => setTimeout(r, 2));
     }
-    return performance.now() - t0;
+    // Done on the GPU: a fence, polled, so the waiting holds no main-thread task.
+    const gl = kit.rd.getContext();
+    const fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl.flush();
+    while (gl.getSyncParameter(fence, gl.SYNC_STATUS) !== gl.SIGNALED) await new Promise((r) => setTimeout(r, 1));
+    gl.deleteSync(fence);
+    const at = performance.now();
+    // Long-task entries arrive a little after their task.
+    await new Promise((r) => setTimeout(r, 100));
+    return inputMs + at - rebuiltAt;
   };
   for (const kind of kinds) {
     const k0 = K[kind];
@@ -159,7 +175,7 @@ async function editTable({ scheme, runs, kinds }) {
       script.push(t1 - t0);
       total.push(t2 - t0);
       if (kit) {
-        drawn.push(await drawnAfter(planBefore, t0) - shell.REBUILD_DELAY_MS);
+        drawn.push(await drawnAfter(planBefore, t1 - t0));
         longest.push(Math.max(0, ...tasks.filter((e) => e.startTime >= t0 - 1).map((e) => e.duration)));
       }
       k0.after?.(k);
@@ -214,7 +230,7 @@ async function startUp(browser, steps, { webgl = false } = {}) {
 
 function printTable(label, r, runsDone) {
   console.log(`\n${label} (${r.steps} 步), ${runsDone} runs: script / with style and layout, median (p90), DOM mutations in cards / elsewhere`
-    + (r.table[KINDS[0]]?.drawn ? '; 3D: rebuilt plant on the stage (less the rebuild delay) / longest task' : ''));
+    + (r.table[KINDS[0]]?.drawn ? '; 3D: input and rebuild until the new plant is drawn (the rebuild delay left out) / longest task' : ''));
   for (const kind of KINDS) {
     const x = r.table[kind];
     if (!x) { console.log(`  ${pad(kind, 12)} —`); continue; }

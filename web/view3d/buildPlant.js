@@ -101,7 +101,7 @@ export function plantUnits(kit, evaluation) {
     const step = steps[i] ?? {};
     const stepFlow = flow.st?.[i] ?? {};
     const input = {
-      i, lite, geo, place, step,
+      i, first: i === 0, lite, geo, place, step,
       binR: lookStep(rockSize(0.35 * (stepFlow.d97 ?? 0))),
       productR: lookStep(rockSize(stepFlow.outs?.[0]?.d50)),
       screenR: lookStep(rockSize(0.45 * (stepFlow.d97 ?? 0))),
@@ -112,12 +112,13 @@ export function plantUnits(kit, evaluation) {
       chutes: geo.kind === 'screen'
         ? (geo.gr ?? []).map((gr) => screenUnitZ(geo).map((unitZ) => mm(screenBeltY(layout, i, geo, gr, unitZ)))) : undefined,
     };
-    // A station moved as a whole is the same station: its place is not in the key.
-    const { place: _, ...built } = input;
+    // A station moved as a whole, or renumbered, is the same station: neither
+    // its place nor its index (which names its cut keys, set anew below) is in the key.
+    const { place: _, i: __, ...built } = input;
     units.push({
       id: `step:${step.id ?? i}`, key: JSON.stringify(built), kind: 'station', step: i,
       make: (group, ctx) => buildStation(kit, ctx, group, layout, input),
-      settle: (group) => settleStation(group, input),
+      settle: (group, unit) => { settleStation(group, input); renumberCut(unit, i); },
     });
   });
 
@@ -177,6 +178,14 @@ export function plantUnits(kit, evaluation) {
   return units;
 }
 
+// A kept station's cut keys ("m" and its step index) follow its new index.
+function renumberCut(unit, i) {
+  unit.cutIndex ??= i;
+  if (unit.cutIndex === i) return;
+  for (const entry of unit.cut) entry[0] = entry[0].replace(/^m\d+/, 'm' + i);
+  unit.cutIndex = i;
+}
+
 // Where a station stands; also puts back a kept station a drag had moved.
 function settleStation(group, { i, geo, place }) {
   group.position.set(place.x, 0, place.z);
@@ -200,7 +209,7 @@ function buildStation(kit, ctx, group, layout, input) {
       break;
     case 'washer': kit.washerStation(ctx, geo, step); break;
     case 'mbin': kit.binStation(ctx, geo, step, input.binR); break;
-    case 'mobile': kit.mobileCrusherM(ctx, geo, name, i === 0, cutKey); break;
+    case 'mobile': kit.mobileCrusherM(ctx, geo, name, input.first, cutKey); break;
     case 'mscreen': kit.mobileScreenM(ctx, geo, name, cutKey); break;
     default:
       if (geo.primary) kit.primaryStation(ctx, geo, input.feederRec, step, input.productR, cutKey);
@@ -294,7 +303,7 @@ function partialPlan(kit, evaluation, previous) {
 }
 
 function showPartial(plan, spec, unit) {
-  spec.settle?.(unit.g);
+  spec.settle?.(unit.g, unit);
   plan.g.add(unit.g);
   plan.units.set(spec.id, unit);
   plan.up.push(...unit.up);
@@ -322,7 +331,7 @@ function commitPlant(kit, evaluation, previous, specs, made, stage, t0) {
     // A unit replaced by a new one stays in `old`, to be released below.
     if (old.get(spec.id) === unit) old.delete(spec.id);
     if (unit.g.parent !== root) root.add(unit.g);
-    spec.settle?.(unit.g);
+    spec.settle?.(unit.g, unit);
     plan.units.set(spec.id, unit);
     plan.up.push(...unit.up);
     plan.cut.push(...unit.cut);
