@@ -12,8 +12,9 @@
 //            input's own task plus the rebuild until its first frame is done
 //   build    script time of the plant rebuild
 //   task     the longest main-thread task in that time (long tasks ≥ 50 ms only)
-//   upload   geometry uploaded (new vertex and index buffers) against the plant's;
-//            what the camera does not see is uploaded when it first comes into view
+//   upload   geometry uploaded (new vertex and index buffers) against all the
+//            plant's vertex data; what the camera does not see is uploaded when
+//            it first comes into view
 //   built    the plant's vertex data built anew, seen or not
 //   units    units of the plant built anew / all units
 // and per plant: triangles and draw calls of one frame of the overview, the
@@ -71,7 +72,8 @@ async function editTable({ scheme, runs }) {
   // waiting itself does not hold the page's main thread.
   kit.draw = () => {
     draw();
-    if (kit.plan() === drawnPlan || waiting) return;
+    // (a plant still growing, as the first one of the page, is not the rebuilt one)
+    if (kit.plan() === drawnPlan || kit.plan()?.partial || waiting) return;
     const plan = kit.plan();
     const fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
     gl.flush();
@@ -103,6 +105,7 @@ async function editTable({ scheme, runs }) {
     });
     return n;
   };
+  const plantTotal = (plan) => [...(plan.units?.values() ?? [])].reduce((sum, unit) => sum + unitBytes(unit), 0) || uploaded;
   // Share of the plant's vertex data built anew (independent of what the camera sees).
   const builtShare = (plan) => {
     if (!plan.units) return 100;
@@ -118,7 +121,7 @@ async function editTable({ scheme, runs }) {
   shell.loadScheme(scheme);
   await nextPlan(old, t0);
   const loadMs = drawnAt - t0;
-  const plantBytes = uploaded;
+  const plantBytes = plantTotal(kit.plan());
   // One frame of the overview as the page draws it.
   view.drawNow();
   finish();
