@@ -122,7 +122,10 @@ async function editTable({ scheme, runs }) {
   await nextPlan(old, t0);
   const loadMs = drawnAt - t0;
   const plantBytes = plantTotal(kit.plan());
-  // One frame of the overview as the page draws it.
+  // One frame of the overview (set at once: on a slow renderer the camera's
+  // flight there takes many seconds), the camera standing still from here on.
+  view.onFrame = null;
+  view.view = view.overview(kit.plan().box);
   view.drawNow();
   finish();
   const f0 = performance.now();

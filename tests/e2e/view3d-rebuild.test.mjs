@@ -9,14 +9,15 @@ import { shellFor, coreCall } from './harness.mjs';
 
 const SMALL = { width: 720, height: 560 };
 
-// Runs in the page: the plant's units by id, each with its key and the
-// geometries its meshes draw.
+// Runs in the page: the plant's units by id, each with its key and what it
+// holds on the GPU: its own geometries, and its instanced meshes (whose
+// shared rock shapes change with the distance).
 function unitsNow() {
   const plan = window.__shell.getScene().plan();
   const out = {};
   for (const [id, unit] of plan.units) {
     const geometries = [];
-    unit.g.traverse((o) => { if (o.isMesh) geometries.push(o.geometry.uuid); });
+    unit.g.traverse((o) => { if (o.isMesh) geometries.push(o.userData.sharedGeometry ? o.uuid : o.geometry.uuid); });
     out[id] = { key: unit.key, geometries, inPlant: unit.g.parent === plan.g };
   }
   return { units: out, built: plan.built };

@@ -22,7 +22,7 @@ import { createPaletteAtlas } from './paletteAtlas.js';
 import { Batch, TR } from './Batch.js';
 import { sign } from './sign.js';
 import { makeRockShapes, makeRockKit } from './rocks.js';
-import { makeCoarseRocks, collectRockSets, chooseRockDetail } from './rockDetail.js';
+import { makeCoarseRocks, makeTinyRocks, collectRockSets, chooseRockDetail } from './rockDetail.js';
 import { bedTex, rubberTex } from './textures.js';
 import { createSky, createEnvironment } from './environment.js';
 import { createLandscape } from './landscape.js';
@@ -75,6 +75,7 @@ export function createSceneKit(canvas, options = {}) {
   const R = sharedGenerator(42);
   const shapes = makeRockShapes();
   const coarseShapes = makeCoarseRocks();
+  const tinyShapes = makeTinyRocks();
   const drawSize = new THREE.Vector2();
   const rockKit = makeRockKit(R, shapes, pal.rockMat);
   const GR = createLandscape(scene, opt.vude);
@@ -179,7 +180,7 @@ export function createSceneKit(canvas, options = {}) {
     draw() {
       if (current) {
         current.rockSets ??= collectRockSets(current.g);
-        chooseRockDetail(current.rockSets, cam, rd.getDrawingBufferSize(drawSize).y, shapes, coarseShapes);
+        chooseRockDetail(current.rockSets, cam, rd.getDrawingBufferSize(drawSize).y, shapes, coarseShapes, tinyShapes);
       }
       rd.render(scene, cam);
     },

@@ -1,17 +1,26 @@
 // Level of detail for the rock sets: a set whose rocks stand only a few
-// pixels tall on the screen is drawn with a coarse rock of eight faces and
-// casts no shadow (the shadow map could not resolve it anyway); heaps
-// smaller than a pixel a rock are left to the heap surface under them.
-// Close up every rock keeps its own shape and shadow.
+// pixels tall on the screen is drawn with a coarse rock of eight faces, one
+// of a pixel or two with four, and casts no shadow (the shadow map could not
+// resolve it anyway); heaps smaller than a pixel a rock are left to the heap
+// surface under them, and rocks of less than a pixel are not drawn. Close up
+// every rock keeps its own shape and shadow.
 import * as THREE from 'three';
 import { lumpy } from './rocks.js';
 
 export const FULL_DETAIL_PX = 3;
+export const COARSE_DETAIL_PX = 1.5;
 export const HEAP_HIDDEN_PX = 0.8;
+// Below this radius a rock covers less than a pixel: not drawn at all.
+export const UNSEEN_PX = 0.5;
 
 // Octahedra made lumpy like the full rocks, one per rock shape.
 export function makeCoarseRocks() {
   return [11, 12, 13].map((seed) => lumpy(new THREE.OctahedronGeometry(1, 0), seed, 0.8, 0.35));
+}
+
+// Tetrahedra for rocks a pixel or two across.
+export function makeTinyRocks() {
+  return [14, 15, 16].map((seed) => lumpy(new THREE.TetrahedronGeometry(1.2, 0), seed, 0.8, 0.35));
 }
 
 // Size on the screen [px] of radius r seen from `distance` metres.
@@ -45,7 +54,7 @@ export function collectRockSets(root) {
 }
 
 // Picks each set's shape for the camera; allocates nothing.
-export function chooseRockDetail(sets, cam, heightPx, full, coarse) {
+export function chooseRockDetail(sets, cam, heightPx, full, coarse, tiny) {
   for (let k = 0; k < sets.length; k++) {
     const set = sets[k];
     const mesh = set.mesh;
@@ -60,8 +69,8 @@ export function chooseRockDetail(sets, cam, heightPx, full, coarse) {
     const px = screenRadiusPx(set.r, d, cam.fov, heightPx);
     const shape = mesh.userData.rock.shape;
     const near = px >= FULL_DETAIL_PX;
-    mesh.geometry = near ? full[shape] : coarse[shape];
+    mesh.geometry = near ? full[shape] : px >= COARSE_DETAIL_PX ? coarse[shape] : tiny[shape];
     mesh.castShadow = near;
-    if (mesh.userData.rock.heap) mesh.visible = px >= HEAP_HIDDEN_PX;
+    mesh.visible = px >= (mesh.userData.rock.heap ? HEAP_HIDDEN_PX : UNSEEN_PX);
   }
 }
