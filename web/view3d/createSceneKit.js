@@ -1,17 +1,19 @@
 // The one 3D stage of the page: renderer on the page's canvas, scene with sky,
 // haze, environment light, sun and landscape, the shared palette and the
-// builder toolbox. Created once; every evaluation rebuilds only the plant.
+// builder toolbox. Created once; every evaluation rebuilds only the plant,
+// and of the plant only the units (stations, belts of a step, piles, room)
+// whose inputs changed (buildPlant.js); `buildInSteps` does it in short tasks.
 //
 // The kit record is also the prototype of every builder context: a context
 // made by `kit.context(group, batch)` adds `g` (group), `b` (batch), `up`
 // (update list) and `cut` (cut list) and reaches all kit keys through it.
 //
-// Disposal of an old plant releases every geometry, texture and material in
-// its groups except the palette and shared materials (`kit.kept`). A builder
+// Disposal of an old unit releases every geometry, texture and material in
+// its group except the palette and shared materials (`kit.kept`). A builder
 // that makes a material once and reuses it in later builds marks it with
 // `userData.keep = true`; a geometry shared between meshes is marked with
 // `userData.sharedGeometry = true` on each mesh. Anything else a plan holds
-// on the GPU goes into `plan.disposables`. `plan.onHalfSecond(t)`, when set,
+// on the GPU goes into its unit's `disposables`. `plan.onHalfSecond(t)`, when set,
 // is called by `update` whenever the clock passes a half second (screens
 // that redraw their canvas at that pace).
 import * as THREE from 'three';
