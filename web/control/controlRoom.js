@@ -7,7 +7,8 @@
 // step is a call of the core, which answers the new state and its message.
 import { call } from '../shell/core.js';
 import { state, hooks, recompute, escapeHtml, notify, refreshHint, EVAL_FAILED } from '../shell/state.js';
-import { drawControlScreen } from './drawControlScreen.js';
+import { SCREEN_W, controlScreenHeight, drawControlScreen } from './drawControlScreen.js';
+import { createScreenViewport } from './screenViewport.js';
 import { stateIn } from './equipmentStates.js';
 import { CORRIDOR_SIDES, corridorsAllOn } from './corridorSides.js';
 
@@ -28,13 +29,16 @@ const $ = (id) => document.getElementById(id);
 // What the open dialog works on; null while it is closed.
 let room = null;
 let generation = 0;
+let viewport = null;
 
 function dialog() { return $('dE'); }
 
 function body() {
-  return `<canvas id="eC" width="1920" height="1080" aria-label="集中控制大屏：点设备或皮带试故障"></canvas>
-<div class="eAct">${BUTTONS.map(([id, label]) => `<button type="button" id="${id}"${id === 'eEs' ? ' class="stop"' : ''}>${label}</button>`).join('')}</div>
+  return `<div class="eView" id="eV"><canvas id="eC" width="1920" height="1080" aria-label="集中控制大屏：点设备或皮带试故障"></canvas></div>
+<div class="eBar">
+<div class="eAct">${BUTTONS.map(([id, label]) => `<button type="button" id="${id}"${id === 'eEs' ? ' class="stop"' : ''}>${label}</button>`).join('')}<span class="eZoom"><span class="eHint">滚轮缩放，拖动平移</span><button type="button" id="eFit">适合窗口</button></span></div>
 <p id="eMsg" role="status" aria-live="polite"></p>
+</div>
 <p class="eNote">${escapeHtml(NOTE)}</p>
 <h4>启动顺序</h4>
 <table id="eO"></table>
@@ -105,7 +109,7 @@ function draw(time) {
 }
 
 function onCanvasClick(e) {
-  if (!room) return;
+  if (!room || viewport?.dragged()) return;
   const canvas = e.currentTarget;
   const r = canvas.getBoundingClientRect();
   if (!r.width || !r.height) return;
@@ -169,13 +173,21 @@ export function openControlRoom() {
     $('eC').addEventListener('click', onCanvasClick);
     b.addEventListener('click', onClick);
     b.addEventListener('change', onChange);
+    viewport = createScreenViewport($('eV'), $('eC'));
+    $('eFit').addEventListener('click', () => viewport.fit());
   }
+  // A plant too big for 1920 × 1080 gets a taller screen: shown from the
+  // top at the dialog's width, the rest a wheel or a drag away.
+  const canvas = $('eC');
+  canvas.height = controlScreenHeight(state.evaluation, numbering) * (canvas.width / SCREEN_W);
   fillOrder();
   fillBelts();
   say(OPENING_MESSAGE);
   if (!d.open) d.showModal();
   d.scrollTop = 0;
   b.scrollTop = 0;
+  if (canvas.height > canvas.width * 9 / 16) viewport.fitWidth();
+  else viewport.fit();
   const gen = ++generation;
   requestAnimationFrame((t) => frame(t, gen));
 }

@@ -1,7 +1,8 @@
 // How the control screen draws a belt route between two machine boxes: the
 // polyline, in screen units, chosen from where the two sit in the diagram.
 //
-// A box is { x, y, w } (centre and width; every box is 58 high). A
+// A box is { x, y, w } (centre and width; every box is 58 high), with
+// `member` set when it is a group member, which a branch enters from the left. A
 // placement is the diagram record { m: band, c: column, low }. `grid` gives
 // `colX(column)` (fractional columns allowed), `bandTop(band)` (screen y of
 // the band's top) and `count(name, key)` which yields 0, 1, 2, ... on
@@ -18,6 +19,7 @@ const BAND_RUN_PITCH = 18;
 const OVER_CLEARANCE = 26;      // above the source box for a run over the top
 const OVER_PITCH = 18;
 const TOP_PORT_INSET = 16;      // from the box edge where a run over the top leaves / lands
+const MEMBER_EXIT_DROP = 18;    // below a group member for a run leaving it leftwards
 
 // Polyline from box S (placement U, step `from`) to box E (placement V, step
 // `to`).
@@ -36,7 +38,14 @@ export function routeBetween(S, U, E, V, from, to, grid) {
     return [{ x: S.x + S.w / 2, y: S.y }, { x: E.x - E.w / 2, y: E.y }];
   }
   if (U.low) {
-    const sx = sameBand && V.c > U.c ? S.x + S.w / 2 : S.x - S.w / 2;
+    const leftwards = !(sameBand && V.c > U.c);
+    // A group member's left edge is where the branch into it ends: leaving
+    // there as well would read as that belt running on. Leave from below.
+    if (leftwards && S.member) {
+      const ry = bottom(S) + MEMBER_EXIT_DROP;
+      return [{ x: S.x, y: bottom(S) }, { x: S.x, y: ry }, { x: k, y: ry }, { x: k, y: E.y }, { x: E.x - E.w / 2, y: E.y }];
+    }
+    const sx = leftwards ? S.x - S.w / 2 : S.x + S.w / 2;
     return [{ x: sx, y: S.y }, { x: k, y: S.y }, { x: k, y: E.y }, { x: E.x - E.w / 2, y: E.y }];
   }
   if (V.m > U.m) {
