@@ -18,7 +18,7 @@ const BAND_RUN_DROP = 8;        // below a band's top for the run into it
 const BAND_RUN_PITCH = 18;
 const OVER_CLEARANCE = 26;      // above the source box for a run over the top
 const OVER_PITCH = 18;
-const TOP_PORT_INSET = 16;      // from the box edge where a run over the top leaves / lands
+const TOP_PORT_INSET = 16;      // from the box edge where a run over the top (or a member's run below) leaves / lands
 const MEMBER_EXIT_DROP = 18;    // below a group member for a run leaving it leftwards
 
 // Polyline from box S (placement U, step `from`) to box E (placement V, step
@@ -40,10 +40,12 @@ export function routeBetween(S, U, E, V, from, to, grid) {
   if (U.low) {
     const leftwards = !(sameBand && V.c > U.c);
     // A group member's left edge is where the branch into it ends: leaving
-    // there as well would read as that belt running on. Leave from below.
+    // there as well would read as that belt running on. Leave from below,
+    // near the left corner (runs from above enter the bottom near the middle).
     if (leftwards && S.member) {
+      const sx = S.x - S.w / 2 + TOP_PORT_INSET;
       const ry = bottom(S) + MEMBER_EXIT_DROP;
-      return [{ x: S.x, y: bottom(S) }, { x: S.x, y: ry }, { x: k, y: ry }, { x: k, y: E.y }, { x: E.x - E.w / 2, y: E.y }];
+      return [{ x: sx, y: bottom(S) }, { x: sx, y: ry }, { x: k, y: ry }, { x: k, y: E.y }, { x: E.x - E.w / 2, y: E.y }];
     }
     const sx = leftwards ? S.x - S.w / 2 : S.x + S.w / 2;
     return [{ x: sx, y: S.y }, { x: k, y: S.y }, { x: k, y: E.y }, { x: E.x - E.w / 2, y: E.y }];

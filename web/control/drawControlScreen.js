@@ -44,7 +44,7 @@ const UNDER_STROKE = { color: '#1d3a50', width: 12 };
 const LINE_WIDTH = 5;
 const DASH = [16, 11];
 const DASH_SPEED = 46;        // logical px per second
-const PILE = { fill: '#8a6a2c', label: '#f0cf86', half: 30, top: -2, base: 32, labelDy: -16, labelPx: 19, minLabelPx: 12, labelGap: 10, lineEnd: 34, shiftInset: 30 };
+const PILE = { fill: '#8a6a2c', label: '#f0cf86', half: 30, top: -2, base: 32, labelDy: -16, labelPx: 19, minLabelPx: 12, labelGap: 10, lineEnd: 34, shiftInset: 30, platePad: 4 };
 const TAG_LABEL_PX = 19;
 const MAX_COL_W = 236;
 const MAX_V_SCALE = 1.3;
@@ -322,6 +322,15 @@ function drawPiles(ctx, marks) {
     ctx.lineTo(mark.x + PILE.half, mark.y + PILE.base);
     ctx.closePath();
     ctx.fill();
+    // The name sits on a plate of the panel's colour: a line passing under
+    // it is interrupted instead of striking the name through (over the bare
+    // panel the plate does not show).
+    const [, name] = mark.covers;
+    ctx.fillStyle = PANEL.fill;
+    // Whole pixels, so that the plate matches the panel exactly.
+    const plateX = Math.floor(name.x - PILE.platePad);
+    const plateY = Math.floor(name.y);
+    ctx.fillRect(plateX, plateY, Math.ceil(name.x + name.w + PILE.platePad) - plateX, Math.ceil(name.y + name.h) - plateY);
     ctx.fillStyle = PILE.label;
     ctx.font = font(mark.px, 700);
     ctx.fillText(mark.label, mark.x, mark.y + PILE.labelDy);
