@@ -39,11 +39,20 @@ export function summaryModel(ev) {
 
 const productMarkup = (p) => `<span class="pr">${escapeHtml(p.label)} <b>${escapeHtml(p.q)}</b></span>`;
 
-// Lines the row's children take, counted from their tops.
+// Lines the row's shown children take: a child starts a new line when it
+// lies wholly below the line before (children of one line differ in height
+// and sit on a common baseline, so their tops differ).
 function linesOf(row) {
-  const tops = new Set();
-  for (const el of row.children) if (el.offsetParent !== null) tops.add(Math.round(el.offsetTop));
-  return tops.size;
+  const spans = [...row.children]
+    .filter((el) => el.offsetParent !== null)
+    .map((el) => ({ top: el.offsetTop, bottom: el.offsetTop + el.offsetHeight }))
+    .sort((a, b) => a.top - b.top);
+  let lines = 0;
+  let lineBottom = -Infinity;
+  for (const span of spans) {
+    if (span.top >= lineBottom - 1) { lines++; lineBottom = span.bottom; } else lineBottom = Math.max(lineBottom, span.bottom);
+  }
+  return lines;
 }
 
 // Hides the products from the end until the row, with its "等 N 种产品"
