@@ -68,6 +68,12 @@ const LEGIBLE_ROW_H = 25;
 const MAX_SCREEN_H = 16384;
 const BAR = { w: 92, bg: '#1d3a50', minH: 3, hShare: 0.16, yShare: 0.62, labelYShare: 0.34, labelShare: 0.82 };
 const LOAD_WOBBLE = { rate: 0.9, amount: 0.012 };
+// A running machine draws this share of its rated power idle, plus this
+// share times its load ratio (up to 1).
+const LIVE_POWER = { idle: 0.35, perLoad: 0.6 };
+const TAG_BORDER = 3;
+const TAG_LABEL_DY = 1;       // the number sits a pixel low in its pill
+const WHITE = '#ffffff';
 
 const font = (px, weight = 500) => `${weight} ${px}px ${FONT}`;
 
@@ -163,7 +169,7 @@ function lineStatus(numbering, stateOf) {
     if (state === 'trip') tripped = true;
     if (state === 'on') {
       running++;
-      liveKw += (Number(node.kw) || 0) * (0.35 + 0.6 * Math.min(1, Number(node.r) || 0));
+      liveKw += (Number(node.kw) || 0) * (LIVE_POWER.idle + LIVE_POWER.perLoad * Math.min(1, Number(node.r) || 0));
     }
   }
   const all = numbering.N.length;
@@ -178,7 +184,7 @@ function drawTitle(ctx, evaluation, numbering, stateOf) {
   ctx.fillRect(0, 0, SCREEN_W, TITLE_BAR.h);
   ctx.textBaseline = 'middle';
   ctx.textAlign = 'left';
-  ctx.fillStyle = '#ffffff';
+  ctx.fillStyle = WHITE;
   ctx.font = font(TITLE.px, 800);
   ctx.fillText((evaluation.S.name || '生产线') + '　集中控制', TITLE.x, TITLE.y);
 
@@ -349,7 +355,7 @@ function drawBoxes(ctx, boxes, stateOf, hits) {
     ctx.lineWidth = BOX.border;
     ctx.strokeStyle = color;
     ctx.stroke();
-    ctx.fillStyle = '#ffffff';
+    ctx.fillStyle = WHITE;
     ctx.font = font(box.px, 800);
     ctx.fillText(box.label, box.x, box.y + BOX_LABEL.dy);
     ctx.fillStyle = color;
@@ -373,12 +379,12 @@ function drawTags(ctx, plan, tagRoutes, boxes, piles, stateOf, hits) {
       roundRect(ctx, x - TAG_W / 2, y - TAG_H / 2, TAG_W, TAG_H, TAG_H / 2);
       ctx.fillStyle = BACKGROUND;
       ctx.fill();
-      ctx.lineWidth = 3;
+      ctx.lineWidth = TAG_BORDER;
       ctx.strokeStyle = STATE_COLOR[stateOf(node.id)];
       ctx.stroke();
-      ctx.fillStyle = '#ffffff';
+      ctx.fillStyle = WHITE;
       ctx.font = font(TAG_LABEL_PX, 800);
-      ctx.fillText(node.no, x, y + 1);
+      ctx.fillText(node.no, x, y + TAG_LABEL_DY);
       hits.push({ id: node.id, x: x - TAG_HIT_W / 2, y: y - TAG_HIT_H / 2, w: TAG_HIT_W, h: TAG_HIT_H });
     }
   }
