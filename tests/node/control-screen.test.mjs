@@ -171,6 +171,14 @@ test('routes between boxes follow where the two sit', () => {
   const second = routeBetween(box(1, 100), U, box(1, 192), V, 0, 1, g);
   assert.equal(second[1].y - first[1].y, 20);
   assert.equal(second[0].x - first[0].x, 16);
+  // A run into a box's bottom and one leaving that bottom keep apart, or
+  // the first would seem to run on along the second.
+  const runs = grid();
+  const low = { m: 0, c: 1, low: true };
+  const entering = routeBetween(box(1, 100), U, box(1, 192), low, 0, 1, runs).at(-1);
+  const leaving = routeBetween(box(1, 192), low, box(2, 284), { m: 0, c: 2, low: true }, 1, 2, runs)[0];
+  assert.deepEqual([entering.y, leaving.y], [221, 221], 'both at the bottom of step 1');
+  assert.ok(Math.abs(entering.x - leaving.x) >= 16, `entering at ${entering.x}, leaving at ${leaving.x}`);
 });
 
 test('belt tags spread along their route and step aside for boxes and other tags', () => {

@@ -31,8 +31,10 @@ export function routeBetween(src, srcAt, dst, dstAt, from, to, grid) {
   const bottom = (box) => box.y + BOX_HALF_HEIGHT;
   if ((dstAt.low && !srcAt.low) || (sameBand && dstAt.c <= srcAt.c && !srcAt.low) || (srcAt.low && dstAt.low)) {
     const depth = Math.max(src.y, dst.y) + BOX_HALF_HEIGHT + UNDER_CLEARANCE + UNDER_PITCH * grid.count('u', srcAt.m);
-    const sx = src.x + PORT_PITCH * grid.count('x', from);
-    const ex = dst.x - PORT_PITCH * grid.count('i', to);
+    // Runs leaving and entering a box's bottom share one count, so that a
+    // run never ends where another leaves along the same line.
+    const sx = src.x + PORT_PITCH * grid.count('port', from);
+    const ex = dst.x - PORT_PITCH * grid.count('port', to);
     return [{ x: sx, y: bottom(src) }, { x: sx, y: depth }, { x: ex, y: depth }, { x: ex, y: bottom(dst) }];
   }
   if (sameBand && dstAt.c === srcAt.c + 1 && !srcAt.low) {
