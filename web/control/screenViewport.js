@@ -100,7 +100,6 @@ export function createScreenViewport(frame, canvas) {
       top = 0;
       apply();
     },
-    zoom: () => zoom,
     dragged: () => wasDrag,
     dispose() {
       frame.removeEventListener('wheel', onWheel);
