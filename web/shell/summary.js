@@ -37,7 +37,7 @@ export function summaryModel(ev) {
   };
 }
 
-const productMarkup = (p) => `<span class="pr">${escapeHtml(p.label)} <b>${escapeHtml(p.q)}</b></span>`;
+const productMarkup = (p) => `${escapeHtml(p.label)} <b>${escapeHtml(p.q)}</b>`;
 
 // Lines the row's shown children take: a child starts a new line when it
 // lies wholly below the line before (children of one line differ in height
@@ -83,13 +83,15 @@ export function renderSummary() {
   const all = m.products.map((p) => escapeHtml(`${p.label} ${p.q}`)).join('&#10;');
   const more = m.products.length
     ? `<button type="button" class="more" hidden popovertarget="prodAll" title="${all}"><span class="n"></span></button>`
-      + `<div id="prodAll" popover><h4>全部成品（${m.products.length} 种）</h4><ol>${m.products.map((p) => `<li>${productMarkup(p)}</li>`).join('')}</ol></div>`
+    : '';
+  const popup = m.products.length
+    ? `<div id="prodAll" popover><h4>全部成品（${m.products.length} 种）</h4><ol>${m.products.map((p) => `<li>${productMarkup(p)}</li>`).join('')}</ol></div>`
     : '';
   const prods = m.products.length
-    ? m.products.map(productMarkup).join('')
+    ? m.products.map((p) => `<span class="pr">${productMarkup(p)}</span>`).join('')
     : `<span class="none">${NO_PRODUCTS}</span>`;
   const bad = m.bad ? `<span class="badm">${RUNAWAY}</span>` : '';
-  box.innerHTML = `<div class="cells">${cells}</div><div class="prods" id="prods">${prods}${more}${bad}</div>`;
+  box.innerHTML = `<div class="cells">${cells}</div><div class="prods" id="prods">${prods}${more}${bad}</div>${popup}`;
   fitProducts(box.querySelector('#prods'));
   if (!refitWired && typeof ResizeObserver === 'function') {
     refitWired = true;
