@@ -2,7 +2,8 @@
 // Chromium against the real host: one sequencer step through the core (which
 // evaluates the scheme again) and one full drawing of the screen, for each
 // ready-made scheme and for sample plants of 20 and 40 steps, whose screens
-// are taller than 1080.
+// are taller than 1080. For those the dialog paints only the part in view:
+// "in view" times a drawing clipped to a 1920 × 1080 window of the middle.
 //   node tests/bench/control-room-frame.mjs [runs]
 // Prints medians and 90th percentiles in ms. Target: the two together well
 // under a 16.7 ms frame.
@@ -36,6 +37,7 @@ try {
       let seq = call('stopAll', { scheme }).seq;
       const advance = [];
       const draw = [];
+      const inView = [];
       for (let r = 0; r < runs; r++) {
         let t = performance.now();
         const next = call('advance', { scheme, seq, dt: 0.16 });
@@ -45,8 +47,19 @@ try {
         drawControlScreen(ctx, 1920, canvas.height, state.evaluation, numbering, (id) => seq.st[id] ?? 'off', r / 60);
         ctx.getImageData(0, 0, 1, 1);  // wait for the drawing to be done
         draw.push(performance.now() - t);
+        if (canvas.height <= 1080) continue;
+        t = performance.now();
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(0, (canvas.height - 1080) / 2, 1920, 1080);
+        ctx.clip();
+        drawControlScreen(ctx, 1920, canvas.height, state.evaluation, numbering, (id) => seq.st[id] ?? 'off', r / 60);
+        ctx.restore();
+        ctx.getImageData(0, canvas.height / 2, 1, 1);
+        inView.push(performance.now() - t);
       }
-      out.push(`${label}: ${numbering.N.length} nodes, 1920 × ${canvas.height}; advance ${stat(advance)} ms; draw ${stat(draw)} ms`);
+      out.push(`${label}: ${numbering.N.length} nodes, 1920 × ${canvas.height}; advance ${stat(advance)} ms; draw ${stat(draw)} ms`
+        + (inView.length ? `; in view ${stat(inView)} ms` : ''));
     }
     return out;
   }, runs);

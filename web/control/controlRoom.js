@@ -104,8 +104,16 @@ function draw(time) {
   const canvas = $('eC');
   const ctx = canvas.getContext('2d');
   const seq = room.seq;
+  // Only the part in view is painted (a big plant's screen is several times
+  // taller than the dialog); the rest is painted when it comes into view.
+  const shown = viewport.visibleRect();
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(shown.x, shown.y, shown.w, shown.h);
+  ctx.clip();
   room.hits = drawControlScreen(ctx, canvas.width, canvas.height, state.evaluation, room.numbering,
     (id) => stateIn(seq.st, id), time);
+  ctx.restore();
 }
 
 function onCanvasClick(e) {

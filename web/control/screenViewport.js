@@ -8,6 +8,8 @@
 //   view.fit()            the whole screen, centred
 //   view.fitWidth()       the screen's width, from the top
 //   view.dragged()        true while (and right after) a drag: not a click
+//   view.visibleRect()    the part of the canvas in view, in canvas pixels
+//                         { x, y, w, h } (whole pixels, rounded outwards)
 //   view.dispose()
 
 const WHEEL_STEP = 1.15;      // zoom factor per wheel notch
@@ -101,6 +103,14 @@ export function createScreenViewport(frame, canvas) {
       apply();
     },
     dragged: () => wasDrag,
+    visibleRect() {
+      const { w, h } = frameSize();
+      const x = Math.max(0, Math.floor(-left / zoom));
+      const y = Math.max(0, Math.floor(-top / zoom));
+      const right = Math.min(canvas.width, Math.ceil((w - left) / zoom));
+      const bottom = Math.min(canvas.height, Math.ceil((h - top) / zoom));
+      return { x, y, w: Math.max(0, right - x), h: Math.max(0, bottom - y) };
+    },
     dispose() {
       frame.removeEventListener('wheel', onWheel);
       frame.removeEventListener('pointerdown', onDown);
