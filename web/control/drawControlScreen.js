@@ -14,9 +14,14 @@
 //     (machines, belt tags, table rows): the last one containing a point is
 //     the one on top.
 //
+//   controlScreenHeight(evaluation, numbering) → the logical height the plant
+//     needs to stay readable: 1080 for most, more for a big plant (the
+//     dialog's canvas gets that height and scrolls or zooms it).
+//
 // The 3D control room textures its screens with the same drawing (1920 ×
-// 1080, or 1280 × 720 in the light mode, with `allOn`). The diagram layout is
-// asked of the core once per numbering record and kept with it.
+// 1080, or 1280 × 720 in the light mode, with `allOn`; a taller screen is
+// shown a window at a time, see ./controlScreenCanvas.js). The diagram layout
+// is asked of the core once per numbering record and kept with it.
 import { call } from '../shell/core.js';
 import { productLabel } from '../shell/summary.js';
 import { STATE_COLOR, STATE_LABEL } from './equipmentStates.js';
