@@ -7,10 +7,10 @@
 //   screen.update(seconds)   redraws when the half-second count changed;
 //                            true when it did (mark the texture for upload)
 //
-// A plant too big for one 16:9 screen is drawn whole on a taller canvas of
-// its own, and the wall shows the title bar over a window of it that walks
-// along the start order, a few seconds on each piece of equipment, the way
-// an operator pages through a big plant.
+// A plant too big for one 16:9 screen has a taller screen; the wall shows
+// its title bar over a window of the rest that walks along the start order,
+// a few seconds on each piece of equipment, the way an operator pages
+// through a big plant.
 //
 // The numbering is made once, at creation (once per scene build).
 import { call } from '../shell/core.js';
@@ -53,8 +53,18 @@ export function createControlScreenCanvas(evaluation, { lite = false, canvas = n
   const numbering = call('numberEquipment', { scheme: evaluation.S });
   const fullH = controlScreenHeight(evaluation, numbering);
   const scale = w / SCREEN_W;
-  const tall = fullH > SCREEN_H ? makeCanvas(w, Math.round(fullH * scale)) : null;
-  const tallCtx = tall?.getContext('2d');
+  const bar = Math.round(TITLE_BAR_H * scale);
+  // Paints the screen from logical line `originY` into the canvas rows
+  // [y0, y1); answers the hit boxes.
+  const paint = (originY, y0, y1, time) => {
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(0, y0, w, y1 - y0);
+    ctx.clip();
+    const hits = drawControlScreen(ctx, w, fullH * scale, evaluation, numbering, allOn, time, { originY });
+    ctx.restore();
+    return hits;
+  };
   let halves = null;
   return {
     canvas: c,
@@ -63,16 +73,14 @@ export function createControlScreenCanvas(evaluation, { lite = false, canvas = n
       const now = Math.floor(seconds * 2);
       if (now === halves) return false;
       halves = now;
-      if (!tall) {
+      if (fullH <= SCREEN_H) {
         drawControlScreen(ctx, w, h, evaluation, numbering, allOn, now / 2);
         return true;
       }
-      const hits = drawControlScreen(tallCtx, tall.width, tall.height, evaluation, numbering, allOn, now / 2);
+      // The title bar as it is, then the window below it.
+      const hits = paint(0, 0, bar, now / 2);
       const top = windowTop(focusY(numbering.order, hits, now / 2, scale), fullH);
-      const bar = Math.round(TITLE_BAR_H * scale);
-      ctx.drawImage(tall, 0, 0, w, bar, 0, 0, w, bar);
-      const from = Math.round((top + TITLE_BAR_H) * scale);
-      ctx.drawImage(tall, 0, from, w, h - bar, 0, bar, w, h - bar);
+      paint(top, bar, h, now / 2);
       return true;
     },
   };

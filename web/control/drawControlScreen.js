@@ -3,13 +3,14 @@
 // table with load bars. Drawn on Canvas 2D in a fixed logical frame 1920
 // wide, scaled to the canvas.
 //
-//   drawControlScreen(ctx, width, height, evaluation, numbering, stateOf, time)
+//   drawControlScreen(ctx, width, height, evaluation, numbering, stateOf, time, { originY })
 //     ctx         CanvasRenderingContext2D of a canvas `width` × `height` px
 //     evaluation  the evaluation record {S, F, Y, ...} of the plant
 //     numbering   its equipment numbering record (core `numberEquipment`)
 //     stateOf     node id → "on" | "starting" | "off" | "trip" | "lock"
 //                 (`allOn` from ./equipmentStates.js for a plant running)
 //     time        seconds; moves the running belts' dashes and the load bars
+//     originY     optional: the screen's logical y at the canvas's top
 //   → hit boxes [{ id, x, y, w, h }] in canvas pixels, in drawing order
 //     (machines, belt tags, table rows): the last one containing a point is
 //     the one on top.
@@ -490,13 +491,16 @@ function drawTable(ctx, numbering, stateOf, time, logicalH, plan, hits) {
   for (const node of belts) row(node, [node.no, node.m, node.name, `${Math.round((Number(node.kw) || 0) * 10) / 10} kW`]);
 }
 
-export function drawControlScreen(ctx, width, height, evaluation, numbering, stateOf, time) {
+// `originY` (logical px) is the screen's line drawn at the canvas's top:
+// a canvas shorter than the screen shows the part from there (the hit
+// boxes stay in the whole screen's pixels).
+export function drawControlScreen(ctx, width, height, evaluation, numbering, stateOf, time, { originY = 0 } = {}) {
   const scale = width / SCREEN_W;
   const logicalH = height / scale;
   const plan = prepare(evaluation, numbering);
   const hits = [];
   ctx.save();
-  ctx.setTransform(scale, 0, 0, scale, 0, 0);
+  ctx.setTransform(scale, 0, 0, scale, 0, -originY * scale);
   ctx.fillStyle = BACKGROUND;
   ctx.fillRect(0, 0, SCREEN_W, logicalH);
   drawTitle(ctx, evaluation, numbering, stateOf);
