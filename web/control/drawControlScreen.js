@@ -300,6 +300,8 @@ function drawChannels(ctx, evaluation, plan, boxes, grid, stateOf, time) {
     }
     let tagRoute = null;
     const headBox = boxes[channel.d[0]];
+    // a: which source of the channel, b: which of its targets (0 the head,
+    // further ones the head's group members, reached by a branch).
     for (let a = 0; a < channel.s.length; a++) {
       const source = boxes[channel.s[a]];
       if (!source) continue;
@@ -420,8 +422,8 @@ function drawDiagram(ctx, evaluation, stateOf, time, logicalH, plan, hits) {
 }
 
 function kwText(kw) {
-  const v = Math.round((Number(kw) || 0) * 10) / 10;
-  return v === 0 ? '—' : `${v} kW`;
+  const rounded = Math.round((Number(kw) || 0) * 10) / 10;
+  return rounded === 0 ? '—' : `${rounded} kW`;
 }
 
 function loadValue(node, state, time) {
