@@ -16,6 +16,9 @@ export const OPENING_MESSAGE = '全线运行。可以点“一键停车”，再
 export const NOTE = '这是按方案算出来的模拟画面，没有接真实设备。启动间隔是参考值，以电控设计为准；圆锥等主机要先开油泵，油压油温正常了再开主电机。';
 export const DEMO_SPEED = 10;      // plant seconds per real second
 export const MAX_FRAME_S = 0.1;    // a stalled tab does not skip sequence steps
+// A screen up to this many times the 16:9 height opens whole; a taller one
+// opens at the dialog's width, from the top.
+const WHOLE_UP_TO = 1.25;
 
 const BUTTONS = [
   ['eUp', '一键启动', 'startAll'],
@@ -184,8 +187,8 @@ export function openControlRoom() {
     viewport = createScreenViewport($('eV'), $('eC'));
     $('eFit').addEventListener('click', () => viewport.fit());
   }
-  // A plant too big for 1920 × 1080 gets a taller screen: shown from the
-  // top at the dialog's width, the rest a wheel or a drag away.
+  // A plant too big for 1920 × 1080 gets a taller screen; the part not
+  // shown is a wheel or a drag away.
   const canvas = $('eC');
   canvas.height = controlScreenHeight(state.evaluation, numbering) * (canvas.width / SCREEN_W);
   fillOrder();
@@ -194,7 +197,7 @@ export function openControlRoom() {
   if (!d.open) d.showModal();
   d.scrollTop = 0;
   b.scrollTop = 0;
-  if (canvas.height > canvas.width * 9 / 16) viewport.fitWidth();
+  if (canvas.height > canvas.width * 9 / 16 * WHOLE_UP_TO) viewport.fitWidth();
   else viewport.fit();
   const gen = ++generation;
   requestAnimationFrame((t) => frame(t, gen));
