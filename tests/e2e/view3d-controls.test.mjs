@@ -39,7 +39,8 @@ function pageHelpers() {
       const { st } = await mods();
       const v = st.getScene();
       const plan = v?.plan?.();
-      return !!plan && plan.dz === st.state.evaluation && !v.view.transition;
+      // A plan still growing (the first plant, built in steps) is not settled.
+      return !!plan && !plan.partial && plan.dz === st.state.evaluation && !v.view.transition;
     },
     async client(x, y, z) {
       const { ov } = await mods();
@@ -217,9 +218,25 @@ test('the 3D view by mouse and wheel', async (t) => {
     };
     await drop(0.74, false);
     assert.deepEqual(await page.evaluate(() => window.__t.stepGroupAt(3)), { x: 10.5, z: 40 }, 'drawn where it will land');
+    // A plant coming in mid-drag, one asking for the overview at that, moves
+    // neither the camera nor the machine under the pointer.
+    const camera = () => page.evaluate(async () => {
+      const { getScene } = await import('/shell/state.js');
+      const { position: p } = getScene().kit.cam;
+      return { flying: !!getScene().view.transition, at: [p.x, p.y, p.z] };
+    });
+    const before = await camera();
+    await page.evaluate(async () => {
+      const st = await import('/shell/state.js');
+      st.getScene().rebuild(st.state.evaluation, { reframe: true });
+    });
+    assert.deepEqual(await page.evaluate(() => window.__t.stepGroupAt(3)), { x: 10.5, z: 40 }, 'still there after a rebuild');
+    assert.deepEqual(await camera(), before);
     await page.keyboard.press('Escape');
     await page.mouse.up();
     assert.deepEqual(await page.evaluate(() => window.__t.stepGroupAt(3)), { x: 10, z: 40 });
+    // The overview held back by the drag is flown to now.
+    await settle(page);
     assert.equal((await scheme(page)).steps[3].x, 10);
 
     await drop(0.74);

@@ -61,16 +61,21 @@ export function startDrag(ctx, cx, cy) {
   }
   const g0 = groundPoint(0);
   if (!g0) return false;
+  // Where the dragged groups stand is taken once, from the layout the press
+  // was aimed at: a rebuild during the drag (a plan built in steps coming
+  // in, a later evaluation) cannot move them under the pointer, and the
+  // place drawn is the place a release writes.
   if (hit.kind === 'pile') {
     const p = hit.pile;
-    drag = { kind: 'pile', pile: p, g0, start: { x: p.x, z: p.z }, obj: p.obj, to: null };
+    drag = { kind: 'pile', pile: p, g0, start: { x: p.x, z: p.z }, to: null };
   } else if (hit.kind === 'room') {
-    drag = { kind: 'room', g0, start: { x: Y.room.x, z: Y.room.z }, obj: plan.room,
+    drag = { kind: 'room', g0, start: { x: Y.room.x, z: Y.room.z },
       obj0: plan.room ? { x: plan.room.position.x, z: plan.room.position.z } : null, to: null };
     ctx.select('room');
   } else {
     const p = Y.P[hit.i];
-    drag = { kind: 'machine', i: hit.i, g0, start: { x: p.x, z: p.z }, moved: movedSteps(ev.S, Y, hit.i), to: null };
+    const moved = movedSteps(ev.S, Y, hit.i).filter((k) => Y.P[k]).map((k) => ({ k, x: Y.P[k].x, z: Y.P[k].z }));
+    drag = { kind: 'machine', i: hit.i, g0, start: { x: p.x, z: p.z }, moved, to: null };
     ctx.select(ev.S.steps[hit.i].id);
   }
   return true;
@@ -94,16 +99,24 @@ export function moveDrag(ctx, cx, cy) {
   place(ctx, drag.to.x - drag.start.x, drag.to.z - drag.start.z);
 }
 
-// Moves the dragged object's drawn groups by (dx, dz) from where they were built.
+// Moves the dragged object's drawn groups, in the plan drawn now, by
+// (dx, dz) from where they stood when the drag began.
 function place(ctx, dx, dz) {
   const plan = ctx.plan();
   if (!plan) return;
-  if (drag.kind === 'pile') drag.obj?.position.set(drag.start.x + dx, 0, drag.start.z + dz);
-  else if (drag.kind === 'room') { if (drag.obj && drag.obj0) drag.obj.position.set(drag.obj0.x + dx, 0, drag.obj0.z + dz); }
+  if (drag.kind === 'pile') pileObject(plan, drag.pile)?.position.set(drag.start.x + dx, 0, drag.start.z + dz);
+  else if (drag.kind === 'room') { if (plan.room && drag.obj0) plan.room.position.set(drag.obj0.x + dx, 0, drag.obj0.z + dz); }
   else if (drag.kind === 'machine') {
-    const P = state.evaluation?.Y?.P ?? [];
-    for (const k of drag.moved) if (plan.st[k] && P[k]) plan.st[k].position.set(P[k].x + dx, 0, P[k].z + dz);
+    for (const m of drag.moved) plan.st[m.k]?.position.set(m.x + dx, 0, m.z + dz);
   }
+}
+
+const pileObject = (plan, pile) => plan.piles.find((p) => p.i === pile.i && p.j === pile.j)?.obj ?? null;
+
+// A new plan came in during a drag: the dragged groups go where the pointer has them.
+export function redrawDrag(ctx) {
+  if (!drag || drag.kind === 'belt' || !drag.to) return;
+  place(ctx, drag.to.x - drag.start.x, drag.to.z - drag.start.z);
 }
 
 // Escape or a lost pointer: everything goes back, the scheme is untouched.

@@ -15,6 +15,7 @@
 //   kit, plan()     the scene kit and the current plan record
 //   clock()         the scene clock in seconds
 //   drawNow()       draws a frame at once with the current view and clock
+//   applyCamera()   puts the current view on `kit.cam` without drawing
 import { createSceneKit, LITE_SHADOW_PX, DEFAULT_SHADOW_PX } from './createSceneKit.js';
 import { createCamera, planView, plantPoints, pictureViews, FOV_DEG } from './cameraState.js';
 import { followCamera } from './environment.js';
@@ -88,6 +89,7 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
     },
     resize,
     drawNow: () => drawNow(),
+    applyCamera: () => applyCamera(),
     // Pictures of the plant for the scheme list: the renderer at the
     // pictures' size and pixel ratio 1, every cut-away shut, the plant as it
     // runs 6 s in; each view copied out straight after it is drawn.
@@ -140,12 +142,18 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
   let last = null;
   let drawnAt = -1;
   let nextAt = 0;
+  // Presses are aimed with `kit.cam`, so it follows the view every frame
+  // even when a slow renderer skips the drawing: a camera that has finished
+  // its flight is the one a press meets, and no later frame moves it.
+  function applyCamera() {
+    const v = rec.view;
+    kit.setCam(v.target, v.az, v.el, v.dist, v.fov);
+  }
   function drawNow() {
     if (!kit.plan()) return;
-    const v = rec.view;
     kit.setCut(0);
     kit.update(clock);
-    kit.setCam(v.target, v.az, v.el, v.dist, v.fov);
+    applyCamera();
     kit.draw();
     rec.onOverlay?.();
   }
@@ -158,7 +166,7 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
     if (isPaused()) { rec.onPausedFrame?.(dt); return; }
     clock += dt;
     rec.onFrame?.(dt);
-    if (ms < nextAt) return;
+    if (ms < nextAt) { applyCamera(); return; }
     drawNow();
     drawnAt = ms;
   }

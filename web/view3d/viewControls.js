@@ -12,7 +12,7 @@ import { aim, pickMachine, pickRoom, pickBelt } from './picking.js';
 import { createOverlay, sizeOverlay, drawOverlay } from './drawOverlay.js';
 import { makeSizeStage } from './sizeStage.js';
 import { openBeltPanel } from './beltPanel.js';
-import { startDrag, moveDrag, endDrag, cancelDrag, dragging, BELT_OVER_MACHINE_M } from './moveMode.js';
+import { startDrag, moveDrag, endDrag, cancelDrag, dragging, redrawDrag, BELT_OVER_MACHINE_M } from './moveMode.js';
 
 export const CLICK_SLOP_PX = 5;
 export const RESET_ID = 'vR';
@@ -24,6 +24,7 @@ const OWN_PRESS = 'button, select, input, label, .mergeQ, #ask, #bp, dialog';
 
 const flags = { labels: true, belts: false, move: false };
 let ctl = null; // { view, stage, canvas, cam }
+let reframeAfterDrag = false; // an overview asked for while a drag held the camera
 
 export const viewFlags = () => ({ ...flags });
 
@@ -135,7 +136,7 @@ function setFlag(id, name, on) {
 }
 
 function toggleMove() {
-  if (dragging()) cancelDrag(dragCtx());
+  if (dragging()) { cancelDrag(dragCtx()); afterDrag(); }
   setFlag('vM', 'move', !flags.move);
   ctl.stage.classList.toggle('mv', flags.move);
   if (flags.move && anyPinned(state.scheme)) showResetButton();
@@ -152,7 +153,10 @@ const pointers = new Map();
 
 function onDown(e) {
   if (e.target.closest?.(OWN_PRESS)) return;
+  // The camera stops, and the press is aimed with the camera as it now
+  // stands (a wheel turn since the last frame included).
   ctl.cam.transition = null;
+  ctl.view.applyCamera?.();
   try { ctl.stage.setPointerCapture(e.pointerId); } catch { /* pointer already gone */ }
   const p = { x: e.clientX, y: e.clientY, sx: e.clientX, sy: e.clientY, pan: e.button === 1 || e.button === 2 || e.shiftKey, drag: false };
   pointers.set(e.pointerId, p);
@@ -189,14 +193,20 @@ function onUp(e) {
   if (!p) return;
   const single = pointers.size === 1;
   pointers.delete(e.pointerId);
-  if (p.drag) { endDrag(dragCtx()); return; }
+  if (p.drag) { endDrag(dragCtx()); afterDrag(); return; }
   if (single && !p.multi && Math.hypot(e.clientX - p.sx, e.clientY - p.sy) <= CLICK_SLOP_PX) click(e.clientX, e.clientY);
 }
 
 function onCancel(e) {
   const p = pointers.get(e.pointerId);
   pointers.delete(e.pointerId);
-  if (p?.drag) cancelDrag(dragCtx());
+  if (p?.drag) { cancelDrag(dragCtx()); afterDrag(); }
+}
+
+function afterDrag() {
+  if (!reframeAfterDrag) return;
+  reframeAfterDrag = false;
+  frameView('all');
 }
 
 function onWheel(e) {
@@ -222,8 +232,10 @@ export function wireViewControls(view, { stage, canvas, overlayCanvas, lowPower,
   sizeStage();
   view.onFrame = (dt) => advanceTransition(cam, dt);
   view.onOverlay = drawOverlay;
-  view.onReframe = () => frameView('all');
+  // While a drag holds a machine under the pointer the camera keeps still.
+  view.onReframe = () => { if (dragging()) reframeAfterDrag = true; else frameView('all'); };
   view.onBuilt = () => {
+    redrawDrag(dragCtx());
     openBeltPanel(null);
     // Nothing left to reset (an undo took the last hand-made position back).
     if (!anyPinned(state.scheme)) document.getElementById(RESET_ID)?.remove();
@@ -241,6 +253,7 @@ export function wireViewControls(view, { stage, canvas, overlayCanvas, lowPower,
       // The release that follows ends the cancelled drag; it is no click.
       for (const p of pointers.values()) { p.drag = false; p.multi = true; }
       cancelDrag(dragCtx());
+      afterDrag();
     }
   });
 
