@@ -35,6 +35,12 @@ function pageHelpers() {
       scene?.traverse((o) => { if (o.userData.step === i && o.parent?.name === 'plant') pos = { x: o.position.x, z: o.position.z }; });
       return pos;
     },
+    // Where the drawn stockpiles stand.
+    pileGroups() {
+      const scene = seen.find((o) => o.isScene), at = [];
+      scene?.traverse((o) => { if (o.userData.pile !== undefined && o.parent?.name === 'plant') at.push({ x: o.position.x, z: o.position.z }); });
+      return at;
+    },
     async settled() {
       const { st } = await mods();
       const v = st.getScene();
@@ -317,7 +323,21 @@ test('the 3D view by mouse and wheel', async (t) => {
     assert.ok(p, 'a point where pile and machine are both under the pointer');
     const before = (await scheme(page)).steps.map((s) => [s.x, s.z]);
     const to = await page.evaluate(([x, z]) => window.__t.client(x, 0, z), [p.g.x - 3, p.g.z]);
-    await dragBy(page, p.c, to);
+    await dragBy(page, p.c, to, { release: false });
+    assert.ok((await page.evaluate(() => window.__t.pileGroups())).some((q) => q.x === p.pile.x - 3 && q.z === p.pile.z), 'the pile drawn where it will land');
+    // The view keeps its objects to itself: the evaluation stays a plain record.
+    assert.equal(await page.evaluate(async () => {
+      const { state } = await import('/shell/state.js');
+      const found = [];
+      const walk = (v, at) => {
+        if (!v || typeof v !== 'object') return;
+        if (v.isObject3D) { found.push(at); return; }
+        for (const [k, w] of Object.entries(v)) walk(w, `${at}.${k}`);
+      };
+      walk(state.evaluation, 'evaluation');
+      return found.join(', ');
+    }), '');
+    await page.mouse.up();
     await settle(page);
     const s = await scheme(page);
     assert.deepEqual(s.steps.map((q) => [q.x, q.z]), before, 'no machine moved');

@@ -212,9 +212,11 @@ test('the 3D plant', async (t) => {
       const root = window.__plant(shell.state.evaluation.Y.P);
       const st = window.__plantStats(root);
       // Pile rocks never move: compare their first matrices as built.
+      const { pileKey } = await import('/view3d/buildPlant.js');
+      const drawn = shell.getScene().plan().piles;
       const piles = shell.state.evaluation.Y.piles.map((p) => {
         let m = null;
-        p.obj.traverse((o) => { if (o.isInstancedMesh && !m) m = Array.from(o.instanceMatrix.array.slice(0, 32)); });
+        drawn.get(pileKey(p)).traverse((o) => { if (o.isInstancedMesh && !m) m = Array.from(o.instanceMatrix.array.slice(0, 32)); });
         return m;
       });
       return { ...st, piles };

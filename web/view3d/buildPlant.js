@@ -1,7 +1,9 @@
 // Turns one evaluation record into the animated plant inside the kit: a group
 // per step built by its station, every belt segment as a trussed conveyor
 // with its head stream, the stockpiles and the raw-material pile, the control
-// room, and the ground fitted under it all. Returns the plan record.
+// room, and the ground fitted under it all. Returns the plan record; its
+// `st[i]` is step i's group, `piles` maps a pile key (`pileKey`) to its group,
+// `room` is the control room's group. The evaluation is left as it came.
 //
 // The plant is made of units (a station, a belt, a pile, the room), each
 // keyed by everything it is built from. Given the previous plan, a unit whose
@@ -295,7 +297,7 @@ function partialPlan(kit, evaluation, previous) {
   root.name = 'plant';
   if (!root.parent) kit.scene.add(root);
   const plan = {
-    g: root, up: [], cut: [], dz: evaluation, st: [], piles: [], room: null, box: plantBox(evaluation), belts: [],
+    g: root, up: [], cut: [], dz: evaluation, st: [], piles: new Map(), room: null, box: plantBox(evaluation), belts: [],
     disposables: [], units: new Map(), built: [], timing: {}, partial: true,
   };
   fitGround(kit, plan.box);
@@ -309,7 +311,11 @@ function showPartial(plan, spec, unit) {
   plan.up.push(...unit.up);
   plan.cut.push(...unit.cut);
   if (spec.kind === 'station') plan.st[spec.step] = unit.g;
+  else if (spec.kind === 'pile') plan.piles.set(pileKey(plan.dz.Y.piles[spec.pile]), unit.g);
 }
+
+// A stockpile is named by the step it is under and the product it holds.
+export const pileKey = (pile) => `${pile.i}:${pile.j}`;
 
 // Puts the built units and the kept ones together into the new plan and
 // releases the previous plan's units that are no longer wanted.
@@ -320,7 +326,7 @@ function commitPlant(kit, evaluation, previous, specs, made, stage, t0) {
   if (!root.parent) kit.scene.add(root);
   const old = new Map(previous?.units ?? []);
   const plan = {
-    g: root, up: [], cut: [], dz: evaluation, st: [], piles: [], room: null, box: null, belts: [], disposables: [],
+    g: root, up: [], cut: [], dz: evaluation, st: [], piles: new Map(), room: null, box: null, belts: [], disposables: [],
     units: new Map(), built: [...made.keys()], timing: {},
   };
   const t1 = now();
@@ -345,10 +351,8 @@ function commitPlant(kit, evaluation, previous, specs, made, stage, t0) {
         for (const p of drawn.pulleys) pulleys.push({ ...p, basis: world(p.basis) });
       });
     } else if (spec.kind === 'pile') {
-      const p = layout.piles[spec.pile];
       unit.g.userData.pile = spec.pile;
-      p.obj = unit.g;
-      plan.piles.push(p);
+      plan.piles.set(pileKey(layout.piles[spec.pile]), unit.g);
     } else if (spec.kind === 'room') {
       plan.room = unit.g.children[0] ?? null;
       plan.room?.userData.show?.(evaluation);

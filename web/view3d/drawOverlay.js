@@ -9,6 +9,7 @@ import {
   LABEL_FONT, LABEL_H_PX, LABEL_PAD_PX, LEADER_FROM_PX, STEP_COLOUR, PILE_COLOUR, TOP_LIMIT_PX, RISE_PX,
   RANK_SELECTED, RANK_ROOM, RANK_PILE, RANK_BELT, beltLabel, stepLabel, labelText, placeLabels,
 } from './labelLayout.js';
+import { pileKey } from './buildPlant.js';
 
 export const SELECTED_FILL = '#d6001c';
 export const BOX_FILL = 'rgba(255,255,255,.95)';
@@ -94,7 +95,7 @@ function labelItems(plan, ev, belts, selected) {
   }
   for (const p of Y.piles ?? []) {
     const name = (p.pr && ov.opts.productName?.(p.pr)) || '成品';
-    add(name, '', PILE_COLOUR, p.x, p.h, p.z, p.obj ?? null, null, RANK_PILE + Math.min(99, p.r) * PILE_RANK_PER_M);
+    add(name, '', PILE_COLOUR, p.x, p.h, p.z, plan.piles?.get(pileKey(p)) ?? null, null, RANK_PILE + Math.min(99, p.r) * PILE_RANK_PER_M);
   }
   return items;
 }

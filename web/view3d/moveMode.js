@@ -10,6 +10,7 @@ import { aim, groundPoint, pickMachine, pickPile, pickRoom, pickBelt, sideOffset
 import { snapToGrid } from './grid.js';
 import { neighboursOf } from './neighbours.js';
 import { setCorridor, sideLabel } from './beltPanel.js';
+import { pileKey } from './buildPlant.js';
 
 export const SIDE_SWITCH_M = 0.8;       // a corridor drag must cross this far
 export const BELT_OVER_MACHINE_M = 1;   // a belt must be this much nearer than a machine
@@ -111,7 +112,7 @@ function place(ctx, dx, dz) {
   }
 }
 
-const pileObject = (plan, pile) => plan.piles.find((p) => p.i === pile.i && p.j === pile.j)?.obj ?? null;
+const pileObject = (plan, pile) => plan.piles.get(pileKey(pile)) ?? null;
 
 // A new plan came in during a drag: the dragged groups go where the pointer has them.
 export function redrawDrag(ctx) {
