@@ -109,6 +109,21 @@ test('the yard is fitted under the plant extent', () => {
   assert.deepEqual([f2.hill.x, f2.hill.z, f2.tree.z], [175, -26 - 92, -28]);
 });
 
+test('the soil keeps its 2.4 km for small plants and grows round a long one', () => {
+  // A plant 1.3 km long ran off the old 2.4 km soil square.
+  for (const box of [[-20, 20, -15, 15], [0, 400, -4, 28], [-40, 1300, -60, 90], [-30, 30, -900, 400]]) {
+    const { soil } = groundFit(box);
+    const span = Math.max(box[1] - box[0], box[3] - box[2]);
+    assert.ok(soil.size >= 2400, `${box}: ${soil.size}`);
+    // From every edge of the plant, soil out to well over a plant's length.
+    const half = soil.size / 2;
+    for (const [edge, centre] of [[box[0], soil.x], [box[1], soil.x], [box[2], soil.z], [box[3], soil.z]]) {
+      assert.ok(half - Math.abs(edge - centre) >= Math.min(2 * span, 1200 - span / 2), `${box}: edge ${edge}`);
+    }
+    assert.equal(soil.repeat * 40, soil.size, 'a soil tile stays 40 m');
+  }
+});
+
 test('rock sizes and lite-mode counts', () => {
   for (const [d, r] of [[20, 0.0558], [100, 0.11], [300, 0.18], [1, 0.022], [0, 0.0558], [undefined, 0.0558]]) {
     assert.ok(near(rockSize(d), r, 2e-3), String(d));

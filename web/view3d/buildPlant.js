@@ -383,7 +383,7 @@ function commitPlant(kit, evaluation, previous, specs, made, stage, t0) {
 // Ground fitted under the plant's extent (the control room does not count).
 function fitGround(kit, box) {
   const fit = groundFit(box);
-  const { yard, yt, hill, tree } = kit.GR;
+  const { yard, yt, hill, tree, soil } = kit.GR;
   yard.scale.set(fit.yard.w / YARD_SIZE_M, 1, fit.yard.d / YARD_SIZE_M);
   yard.position.set(fit.yard.x, 0, fit.yard.z);
   yt.repeat.set(fit.yard.w / YARD_TEX_REPEAT_M, fit.yard.d / YARD_TEX_REPEAT_M);
@@ -391,6 +391,10 @@ function fitGround(kit, box) {
   hill.scale.x = fit.hill.sx;
   tree.position.set(fit.tree.x, 0, fit.tree.z);
   tree.scale.x = fit.tree.sx;
+  // Scaled, not rebuilt: a plant of a new length costs no new geometry.
+  soil.scale.set(fit.soil.size, 1, fit.soil.size);
+  soil.position.set(fit.soil.x, soil.position.y, fit.soil.z);
+  soil.material.map.repeat.set(fit.soil.repeat, fit.soil.repeat);
 }
 
 // The plan extent of an evaluation's plant [x−, x+, z−, z+] (the control room does not count).

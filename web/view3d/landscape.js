@@ -72,13 +72,15 @@ function makeTrees(lite) {
   return g;
 }
 
-// The landscape record `GR`: { yard, yt, hill, tree, soil }, added to `scene`.
+// The landscape record `GR`: { yard, yt, hill, tree, soil }, added to `scene`;
+// the plant assembly sizes and places them for each plant.
 export function createLandscape(scene, lite) {
   const yt = concreteTex();
   const yard = new THREE.Mesh(new THREE.PlaneGeometry(YARD_SIZE_M, YARD_SIZE_M).rotateX(-Math.PI / 2),
     new THREE.MeshStandardMaterial({ map: yt, roughness: 0.95, metalness: 0, envMapIntensity: 0.3 }));
   yard.receiveShadow = true;
-  const soil = new THREE.Mesh(new THREE.PlaneGeometry(2400, 2400).rotateX(-Math.PI / 2),
+  // A unit square, scaled to each plant's soil square (groundFit).
+  const soil = new THREE.Mesh(new THREE.PlaneGeometry(1, 1).rotateX(-Math.PI / 2),
     new THREE.MeshLambertMaterial({ map: soilTex() }));
   soil.position.y = -0.06;
   soil.receiveShadow = true;
