@@ -18,6 +18,7 @@
 // 1080, or 1280 × 720 in the light mode, with `allOn`). The diagram layout is
 // asked of the core once per numbering record and kept with it.
 import { call } from '../shell/core.js';
+import { loadThresholds } from '../shell/core.js';
 import { productLabel } from '../shell/summary.js';
 import { STATE_COLOR, STATE_LABEL } from './equipmentStates.js';
 import { BOX_HALF_HEIGHT, branchTo, routeBetween } from './diagramRoutes.js';
@@ -362,7 +363,7 @@ function drawTable(ctx, numbering, stateOf, time, logicalH, p, hits) {
     const barY = y + 0.62 * B;
     ctx.fillStyle = BAR.bg;
     ctx.fillRect(cols[4], barY, BAR.w, barH);
-    ctx.fillStyle = v > 1.02 ? STATE_COLOR.trip : v > 0.92 ? STATE_COLOR.starting : STATE_COLOR.on;
+    ctx.fillStyle = v > loadThresholds().over ? STATE_COLOR.trip : v > loadThresholds().tight ? STATE_COLOR.starting : STATE_COLOR.on;
     ctx.fillRect(cols[4], barY, BAR.w * Math.min(1, v), barH);
     ctx.fillStyle = TEXT;
     ctx.font = font(0.82 * f, 600);

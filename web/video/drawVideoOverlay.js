@@ -3,6 +3,7 @@
 // Drawn in a logical frame of 1920 × 1080 (1080 × 1920 portrait), scaled to
 // the canvas.
 import { roundRect } from '../shell/roundRect.js';
+import { defaultSchemeName } from '../shell/core.js';
 
 export const FONT = '"PingFang SC","Microsoft YaHei","Noto Sans CJK SC","Noto Sans SC",sans-serif';
 const RED = '#d7141a', NAVY = '#12314c';
@@ -72,7 +73,7 @@ export function overlayFacts(ev, labelOf) {
     ['总装机功率', Math.round(kw + bkw) + ' kW'],
   ];
   return {
-    name: S.name || '破碎筛分生产线',
+    name: S.name || defaultSchemeName(),
     brand: S.brand || '科凡拓',
     rock: S.rock || '',
     tph: S.tph,
