@@ -27,10 +27,10 @@ function fixture(overrides = {}) {
     { id: 'e', m: '中间料仓 60 方', n: 1, to: ['P'] },
   ];
   const st = [
-    { ...idle, q: 200, cap: 560, r: 0.36, all: 200 },
-    { ...idle, q: 152.3, cap: 532, r: 0.29, all: 200, by: 0.2385 },
-    { ...idle, q: 330, cap: 327, r: 1.01, warn: [['tight', '产量偏紧：要处理 330 吨，最多 327 吨']] },
-    { ...idle, q: 420, cap: 650, r: 0.65 },
+    { ...idle, q: 200, cap: 560, r: 0.36, all: 200, st: 'ok' },
+    { ...idle, q: 152.3, cap: 532, r: 0.29, all: 200, by: 0.2385, st: 'ok' },
+    { ...idle, q: 330, cap: 327, r: 1.01, st: 'tight', warn: [['tight', '产量偏紧：要处理 330 吨，最多 327 吨']] },
+    { ...idle, q: 420, cap: 650, r: 0.65, st: 'ok' },
     { ...idle, warn: [['bad', '没有料进来，请在前面的设备里把出料接到这一步']] },
   ];
   return {
