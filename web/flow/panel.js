@@ -150,75 +150,75 @@ function keepUnitLimits() {
 }
 
 function onChange(e) {
-  const t = e.target;
-  const card = t.closest('.card');
-  const f = t.dataset.f;
-  if (rendering || !t.isConnected || !card || !f) return;
-  touch(t);
+  const control = e.target;
+  const card = control.closest('.card');
+  const field = control.dataset.f;
+  if (rendering || !control.isConnected || !card || !field) return;
+  touch(control);
   const step = stepById(card.dataset.id);
   if (!step) return;
   const i = indexOfStep(step.id);
-  const j = Number(t.dataset.j ?? 0);
-  switch (f) {
+  const j = Number(control.dataset.j ?? 0);
+  switch (field) {
     case 'title': {
-      const v = t.value.trim().slice(0, 10);
-      if (v) step.title = v; else delete step.title;
+      const title = control.value.trim().slice(0, 10);
+      if (title) step.title = title; else delete step.title;
       break;
     }
     case 'm':
-      runEdit('changeModel', { id: step.id, m: t.value });
+      runEdit('changeModel', { id: step.id, m: control.value });
       break;
     case 'use':
-      step.use = t.value;
+      step.use = control.value;
       break;
     case 'css': {
       const range = facts[i]?.range ?? settingRangeOf(step);
-      if (range) step.css = clampSetting(t.value, range);
+      if (range) step.css = clampSetting(control.value, range);
       break;
     }
     case 'ch':
     case 'po': {
-      step[f] = Number(t.value);
+      step[field] = Number(control.value);
       const range = settingRangeOf(step);
       if (range && step.css != null) step.css = clampSetting(step.css, range);
       break;
     }
     case 'mesh': {
       const mesh = [...(step.mesh ?? [])];
-      mesh[j] = apertureValue(t.value);
+      mesh[j] = apertureValue(control.value);
       step.mesh = mesh.sort((a, b) => b - a);
       delete step.pn;
       break;
     }
     case 'to': {
-      step.to[j] = t.value;
+      step.to[j] = control.value;
       if (step.par && !step.sep) {
         const head = stepById(step.par);
-        if (head) head.to[j] = t.value;
+        if (head) head.to[j] = control.value;
       }
       break;
     }
     case 'share':
-      runEdit('setBeltShare', { id: step.id, j, on: t.checked, P: positions() });
+      runEdit('setBeltShare', { id: step.id, j, on: control.checked, P: positions() });
       break;
     case 'split': {
       if (!Array.isArray(step.split)) step.split = step.to.map(() => 0);
-      step.split[j] = splitValue(t.value);
+      step.split[j] = splitValue(control.value);
       break;
     }
     case 'merge': {
-      const msg = runEdit('setGroupMode', { id: step.id, partner: t.dataset.p, mode: t.value, P: positions() });
+      const msg = runEdit('setGroupMode', { id: step.id, partner: control.dataset.p, mode: control.value, P: positions() });
       if (msg) notify(msg);
       break;
     }
     case 'r':
-      runEdit('turnStep', { id: step.id, turn: Number(t.value) });
+      runEdit('turnStep', { id: step.id, turn: Number(control.value) });
       break;
     case 'd':
-      runEdit('setRowDirection', { id: step.id, d: Number(t.value) });
+      runEdit('setRowDirection', { id: step.id, d: Number(control.value) });
       break;
     case 'mm':
-      mergeCheck(step, t);
+      mergeCheck(step, control);
       return;
     default:
       return;
@@ -288,15 +288,15 @@ function focusCounterpart({ id, a, j, i }) {
 }
 
 function onClick(e) {
-  const t = e.target;
-  const card = t.closest('.card');
+  const target = e.target;
+  const card = target.closest('.card');
   if (!card) return;
   const step = stepById(card.dataset.id);
   if (!step) return;
   const i = indexOfStep(step.id);
-  const btn = t.closest('button[data-a]');
+  const btn = target.closest('button[data-a]');
   if (!btn) {
-    if (t.closest('input, select, label, textarea, summary, details table')) return;
+    if (target.closest('input, select, label, textarea, summary, details table')) return;
     if (state.selected === step.id) return;
     state.selected = step.id;
     markSelected(step.id);
