@@ -1,7 +1,7 @@
 // The question over the 3D view after two machines were dropped side by side:
 // merge them, and how. `openMergePrompt([idA, idB])` shows it (replacing an
 // open one), `openMergePrompt(null)` closes it.
-import { call } from '../shell/core.js';
+import { callOr } from '../shell/core.js';
 import { state, recompute, notify, setHint, escapeHtml } from '../shell/state.js';
 import { lookup } from '../catalog/catalogCache.js';
 import { isScreenKind } from './cardText.js';
@@ -15,7 +15,7 @@ function close() {
 }
 
 function canShareOutlet(a, b) {
-  try { return !!call('canShareOutlet', { scheme: state.scheme, a, b }).result; } catch { return false; }
+  return !!callOr({ result: false }, 'canShareOutlet', { scheme: state.scheme, a, b }).result;
 }
 
 const positions = () => state.evaluation?.Y?.P ?? [];

@@ -1,6 +1,6 @@
 // The flow panel: the list of step cards in "搭流程" and every control on them.
 // `wire()` once at start (the page shell does it); the edit cycle calls `renderCards`.
-import { call } from '../shell/core.js';
+import { callOr } from '../shell/core.js';
 import {
   state, hooks, recompute, notify, escapeHtml, formatInt, applyScheme, registerRender,
 } from '../shell/state.js';
@@ -132,7 +132,7 @@ export function markSelected(id) {
 }
 
 function settingRangeOf(step) {
-  try { return call('settingRange', { step }); } catch { return null; }
+  return callOr(null, 'settingRange', { step });
 }
 
 function finish(step) {
@@ -243,7 +243,7 @@ function mergeCheck(step, box) {
     console.error('applyMergeChoice', e);
   }
   if (ok && !wasBad) {
-    try { ok = !call('massBalance', { scheme: state.scheme }).bad; } catch { ok = false; }
+    ok = !callOr({ bad: true }, 'massBalance', { scheme: state.scheme }).bad;
   }
   if (!ok) {
     applyScheme(JSON.parse(copy));

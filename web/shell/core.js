@@ -33,6 +33,18 @@ export function call(name, args = {}) {
   return JSON.parse(text);
 }
 
+// A core call the page can do without: a failure is logged under the
+// function's name and `fallback` is answered instead. The one way to ask the
+// core for something optional; each caller states its fallback here.
+export function callOr(fallback, name, args = {}) {
+  try {
+    return call(name, args);
+  } catch (e) {
+    console.error(`core ${name}:`, e?.message ?? e);
+    return fallback;
+  }
+}
+
 // Answers that stay the same while the page runs (the core's rules and
 // names), asked once each: views may read them on every frame.
 const constants = new Map();
