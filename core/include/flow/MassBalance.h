@@ -80,8 +80,8 @@ struct FlowResult {
   double change = 0;  // largest change of an entering total in the last pass [t/h]
 };
 
-// The status of a load from its q, cap and r; the first of its warnings says
-// the same in words.
+// The status of a load from its q, cap and r; the step's load warning, when
+// it has one, comes first among its warnings and says the same in words.
 LoadStatus loadStatus(const StepLoad& load);
 // "ok", "tight", "over" or "unknown".
 const char* statusKey(LoadStatus status);

@@ -112,7 +112,7 @@ Point3 joinPoint(const BeltSegment& b, const JoinPoints& points, int k) {
 struct PileSize {
   double h = 0;      // height [m]
   double r = 0;      // radius [m]
-  double headY = 0;  // height of the belt head above it [m]
+  double headY = 0;  // height at which the belt onto it ends [m]
 };
 
 PileSize pileSizeFor(double flowTph) {
