@@ -4,7 +4,7 @@
 import { state, store, productKey, escapeHtml } from '../shell/state.js';
 import { lookup, isBuiltIn } from './catalogCache.js';
 import { productKinds, kindInfo } from './kinds.js';
-import { call } from '../shell/core.js';
+import { callOr } from '../shell/core.js';
 import { productFromForm, NUMBER_FIELDS } from './productRecord.js';
 
 export const MSG_BUILT_IN = '样本里的产品这里只改价格，其他参数按样本。';
@@ -138,7 +138,7 @@ function put(id, record) {
 }
 
 function powerKw(p) {
-  try { return call('powerKw', { p }); } catch { return 0; }
+  return callOr(0, 'powerKw', { p });
 }
 
 // A refused entry: the message on the status line and beside the field,

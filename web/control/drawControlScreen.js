@@ -65,11 +65,6 @@ function prepare(evaluation, numbering) {
   return p;
 }
 
-// The diagram layout record of a numbering (computed once).
-export function controlDiagramOf(evaluation, numbering) {
-  return prepare(evaluation, numbering).dia;
-}
-
 function roundRect(ctx, x, y, w, h, r) {
   ctx.beginPath();
   ctx.roundRect(x, y, w, h, r);

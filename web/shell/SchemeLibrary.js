@@ -10,7 +10,8 @@
 //            showTab(tab) }
 //   core:  { isValidScheme(s) → bool, newScheme(), presetList() → [{title}], buildPreset(i),
 //            schemeFile(args) → file record, readSchemeFile(args) → opened file (throws the
-//            message for the user when refused), schemeFileLimit() → { bytes, message } }
+//            message for the user when refused), schemeFileLimit() → { bytes, message },
+//            defaultSchemeName() → the name of a scheme that has none }
 //   saveExport(file name, producer, status)   (exports.js)
 //   escapeHtml(value) → text
 //   now() → ms, random() → [0, 1), prompt(text, def), confirm(text)   (browser by default)
@@ -24,7 +25,6 @@ export const VIEW_UNFILED = '';
 export const VIEW_PRESETS = 'pre';
 
 const SCHEME_NAME_MAX = 40;
-const DEFAULT_SCHEME_NAME = '破碎筛分生产线';
 const FOLDER_NAME_MAX = 30;
 
 const TEXT = {
@@ -330,7 +330,7 @@ export function createSchemeLibrary(deps) {
   // The current scheme as a scheme file in the export folder.
   async function exportFile() {
     const cur = page.scheme();
-    const name = schemeFileName(cur, DEFAULT_SCHEME_NAME);
+    const name = schemeFileName(cur, core.defaultSchemeName());
     const produce = () => schemeFileText(core.schemeFile({
       scheme: cur, products: store.collection('products'), saved: new Date(now()).toISOString(), carried,
     }));

@@ -23,7 +23,7 @@
 // stays on the hint line whatever happens (the 3D view could not start). A
 // scene that can draw camera views for the scheme list also offers
 // `layoutViewSource()` (docs/layoutSnapshots.js).
-import { call, defaultSchemeName, whenCoreLoaded } from './core.js';
+import { call, callOr, defaultSchemeName, whenCoreLoaded } from './core.js';
 import { store, deepCopy } from './store.js';
 import { createUndoStack } from './undoStack.js';
 
@@ -75,7 +75,7 @@ export const undoDepth = () => undoStack.size;
 export const canRedo = () => undoStack.canRedo();
 
 export function isValidScheme(value) {
-  try { return call('isValidScheme', { value }) === true; } catch { return false; }
+  return callOr(false, 'isValidScheme', { value }) === true;
 }
 
 export function newScheme() { return call('newScheme', {}); }
