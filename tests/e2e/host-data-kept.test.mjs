@@ -176,3 +176,61 @@ test('ten concurrent 60 MB data files neither pile up in memory nor stay there',
   assert.ok(mb.peak < 200, `peak ${Math.round(mb.peak)} MB`);
   assert.ok(mb.now < 50, `held afterwards ${Math.round(mb.now)} MB`);
 });
+
+// A damaged data file beside a good backup: the backup may be the only
+// readable copy of the user's schemes, so no save replaces it this session.
+const GOOD = JSON.stringify({
+  schemes: {
+    c1: { s: { name: '客户甲', steps: [] }, t: 1, f: '' },
+    c2: { s: { name: '客户乙', steps: [] }, t: 2, f: '' },
+  },
+  products: {},
+  draft: { name: '矿山二期', steps: [] },
+});
+// A power loss: the newest file cut 20 bytes short.
+const CUT = GOOD.slice(0, -20);
+
+function homeWith(files) {
+  const home = tempHome();
+  const dir = path.dirname(dataFile(home));
+  fs.mkdirSync(dir, { recursive: true });
+  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), text);
+  return home;
+}
+
+const bakOf = (home) => dataFile(home) + '.bak';
+
+test('the host holds a readable backup once the damaged file is set aside', async () => {
+  const cases = [
+    // [what, backup text or null, whether it is offered]
+    ['a good backup', GOOD, true],
+    ['no backup', null, false],
+    ['a damaged backup too', CUT, false],
+  ];
+  for (const [what, backup, offered] of cases) {
+    const home = homeWith(backup === null ? { 'data.json': CUT } : { 'data.json': CUT, 'data.json.bak': backup });
+    const host = await startHost({ home });
+    try {
+      const res = await read(host);
+      assert.equal(res.status, 500, what);
+      const body = JSON.parse(res.text);
+      assert.equal(fs.readFileSync(body.kept, 'utf8'), CUT, what + ': damaged file kept');
+      assert.equal('bak' in body, offered, what + ': backup offered');
+      if (offered) {
+        assert.equal(fs.readFileSync(body.bak, 'utf8'), GOOD, what + ': a copy beside the damaged file');
+        assert.ok(Math.abs(body.bakTime - fs.statSync(bakOf(home)).mtimeMs) < 1000, what + ': backup time');
+        assert.equal((await request(host, { path: '/vude/data?from=bak' })).text, GOOD, what + ': its bytes for the page');
+      } else {
+        assert.equal((await request(host, { path: '/vude/data?from=bak' })).status, 404, what);
+      }
+      // A fresh start, then an edit: the second save would rotate the backup.
+      assert.equal((await post(host, '{"fresh":1}')).status, 200);
+      assert.equal((await post(host, '{"fresh":2}')).status, 200);
+      assert.equal(fs.readFileSync(dataFile(home), 'utf8'), '{"fresh":2}', what);
+      const expectBak = offered ? GOOD : '{"fresh":1}';
+      assert.equal(fs.readFileSync(bakOf(home), 'utf8'), expectBak, what + ': backup after two saves');
+    } finally {
+      await host.stop();
+    }
+  }
+});
