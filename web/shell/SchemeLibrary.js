@@ -10,13 +10,15 @@
 //            showTab(tab) }
 //   core:  { isValidScheme(s) → bool, newScheme(), presetList() → [{title}], buildPreset(i),
 //            schemeFile(args) → file record, readSchemeFile(args) → opened file (throws the
-//            message for the user when refused), schemeFileLimit() → { bytes, message } }
+//            message for the user when refused), schemeFileLimit() → { bytes, message },
+//            productProblem(product) → message | null (the product editor's checks;
+//            by default the editor's own) }
 //   saveExport(file name, producer, status)   (exports.js)
 //   escapeHtml(value) → text
 //   now() → ms, random() → [0, 1), prompt(text, def), confirm(text)   (browser by default)
 
 import {
-  SCHEME_FILE_ACCEPT, EXPORTED, OPENED, schemeFileName, schemeFileText, readChosenFile,
+  SCHEME_FILE_ACCEPT, EXPORTED, OPENED, FILE_REFUSED, schemeFileName, schemeFileText, readChosenFile,
 } from './schemeFiles.js';
 
 export const VIEW_ALL = 'all';
@@ -350,6 +352,12 @@ export function createSchemeLibrary(deps) {
       opened = core.readSchemeFile({ text: read.text, products: store.collection('products') });
     } catch (e) {
       return render(e.message);
+    }
+    // What the file brings must pass the checks of the user's own entries.
+    const productProblem = core.productProblem ?? (await import('../catalog/productEditor.js')).productProblem;
+    for (const product of Object.values(opened.add)) {
+      const problem = productProblem(product);
+      if (problem) return render(FILE_REFUSED + problem);
     }
     for (const [key, product] of Object.entries(opened.add)) store.putRecord('products', key, product);
     page.setInUse(null);
