@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { dataFile, startHost, tempHome } from './harness.mjs';
+import { dataFile, exportDir, startHost, tempHome, vudeProgram } from './harness.mjs';
 import { fakeProgram, rawRequest, readLines, request, run, sleep, waitFor } from './host-client.mjs';
 
 const JSON_TYPE = 'application/json; charset=utf-8';
@@ -209,6 +209,33 @@ test('exported files: name cleaning, numbering, content and failure', async (t) 
   fs.writeFileSync(folder, 'in the way');
   const failed = await save('方案.pdf');
   assert.deepEqual([failed.status, failed.text], [500, '{"error":"保存失败"}']);
+});
+
+test('an export that cannot be written whole leaves nothing behind to take its name', async (t) => {
+  // The host runs under a file-size limit of 64 KiB, so a larger file's
+  // writes fail part-way, as on a full disk.
+  const home = tempHome();
+  const limited = path.join(home, 'limited.sh');
+  fs.writeFileSync(limited, `#!/bin/sh\nulimit -f 128\nexec "$REAL_PROGRAM" "$@"\n`, { mode: 0o755 });
+  const host = await startHost({ home, program: limited, env: { REAL_PROGRAM: vudeProgram } });
+  t.after(() => host.stop());
+  const folder = exportDir(home);
+  const target = '/vude/save?name=' + encodeURIComponent('方案.pdf');
+  const cases = [
+    // [what, send it, the answer expected (null: the connection is gone)]
+    ['the disk is full', () => request(host, { method: 'POST', path: target, body: Buffer.alloc(1048576, 1) }),
+      '{"error":"保存失败"}'],
+    ['the page goes away part-way', () => rawRequest(host, `POST ${target} HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\n`
+      + 'X-Vude: 1\r\nContent-Length: 100000\r\n\r\n' + 'x'.repeat(1000), 300), null],
+  ];
+  for (const [what, send, answer] of cases) {
+    const res = await send();
+    if (answer !== null) assert.deepEqual([res.status, res.text], [500, answer], what);
+    await waitFor(() => (fs.existsSync(folder) ? fs.readdirSync(folder).length === 0 : true), 5000, what + ': nothing left');
+    const next = await request(host, { method: 'POST', path: target, body: 'klein' });
+    assert.equal(JSON.parse(next.text).path, path.join(folder, '方案.pdf'), what + ': the next save takes the name');
+    fs.rmSync(path.join(folder, '方案.pdf'));
+  }
 });
 
 test('a saved file is shown in the file manager, when there is a desktop', async (t) => {
