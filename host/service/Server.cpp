@@ -37,6 +37,11 @@ namespace {
 // browser sends it at once, so a client that trickles it is let go soon.
 constexpr auto kRequestWait = 5s;
 constexpr auto kTransferIdle = 30s;   // longest pause while a body comes in
+// A body must keep coming at a least rate: the page sends over the loopback
+// at hundreds of MB/s, while a client trickling a byte now and then would
+// hold a connection slot that the page's own requests need.
+constexpr auto kBodyGrace = 2s;                       // before the rate counts
+constexpr std::uint64_t kBodyMinBytesPerS = 256 * 1024;
 constexpr auto kAnswerTime = 120s;    // for writing one answer
 constexpr auto kLingerTime = 2s;      // reading what a client still sends before closing
 constexpr std::size_t kHeaderLimit = 64 * 1024;      // [bytes]
@@ -137,6 +142,23 @@ class Waiting {
   std::mutex m_;
   std::vector<Entry> list_;  // oldest first
   Id next_ = 0;
+};
+
+// When a body that began at `start` must have reached `bytes` bytes.
+class BodyPace {
+ public:
+  using Clock = std::chrono::steady_clock;
+  void add(std::uint64_t n) { bytes_ += n; }
+  // How long the next read may take: up to the idle limit, and never past
+  // the time by which the body received so far had to be there.
+  Clock::duration nextWait() const {
+    const auto due = start_ + kBodyGrace + std::chrono::milliseconds(bytes_ * 1000 / kBodyMinBytesPerS);
+    return std::clamp<Clock::duration>(due - Clock::now(), Clock::duration::zero(), kTransferIdle);
+  }
+
+ private:
+  Clock::time_point start_ = Clock::now();
+  std::uint64_t bytes_ = 0;
 };
 
 struct Transfer {
@@ -258,13 +280,15 @@ class Connection {
     p.body_limit(drainCap);
     bool kept = true;
     static thread_local char chunk[64 * 1024];
+    BodyPace pace;
     while (!p.is_done()) {
       p.get().body().data = chunk;
       p.get().body().size = sizeof chunk;
-      Transfer t = await(kTransferIdle, [&](auto&& done) { http::async_read(stream_, buffer_, p, done); });
+      Transfer t = await(pace.nextWait(), [&](auto&& done) { http::async_read(stream_, buffer_, p, done); });
       if (t.ec == http::error::need_buffer) t.ec = {};
       if (t) return false;
       std::size_t got = sizeof chunk - p.get().body().size;
+      pace.add(got);
       if (kept && r.body.size() + got <= keep) {
         if (r.body.size() + got > roomHeld) {  // no length announced: room as it comes
           if (!room_.grow(r.body.size() + got - roomHeld)) return false;
@@ -299,8 +323,11 @@ class Connection {
     p.get().body().open(file.string().c_str(), beast::file_mode::write, ec);
     if (ec) return route.streamed(r, file, false);
     bool ok = !expectContinue || sendContinue(version);
+    BodyPace pace;
     while (ok && !p.is_done()) {
-      if (await(kTransferIdle, [&](auto&& done) { http::async_read_some(stream_, buffer_, p, done); })) ok = false;
+      Transfer t = await(pace.nextWait(), [&](auto&& done) { http::async_read_some(stream_, buffer_, p, done); });
+      if (t) ok = false;
+      pace.add(t.bytes);
     }
     bodyRead = ok;
     p.get().body().file().close(ec);

@@ -50,6 +50,13 @@ test('guard, routes and page files', async (t) => {
     if (cache) assert.equal(res.headers['cache-control'], cache, what);
   }
 
+  // Two Host headers: whichever comes first, the request is refused.
+  for (const hosts of [[`127.0.0.1:${host.port}`, 'evil.example'], ['evil.example', `127.0.0.1:${host.port}`]]) {
+    const raw = await rawRequest(host, `GET /vude/info HTTP/1.1\r\n${hosts.map((h) => `Host: ${h}\r\n`).join('')}`
+      + 'X-Vude: 1\r\nConnection: close\r\n\r\n');
+    assert.match(raw, /^HTTP\/1\.1 403 [^]*\r\n\r\nforbidden\n$/, hosts.join(' then '));
+  }
+
   const page = await request(host, { path: '/', token: null });
   const named = await request(host, { path: '/index.html', token: null });
   assert.ok(page.bytes.equals(named.bytes));
@@ -115,7 +122,9 @@ test('links open only for http and https', async (t) => {
   const opener = fakeProgram(home, 'opener', log, `ls -l /proc/$$/fd | grep -c socket >> '${sockets}'`);
   const host = await startHost({ home, env: { VUDE_OPENER: opener } });
   t.after(() => host.stop());
-  const ignored = ['file:///C:/', 'HTTP://x', 'Https://x', 'javascript:alert(1)', 'ftp://x', '', ' https://x'];
+  const ignored = ['file:///C:/', 'HTTP://x', 'Https://x', 'javascript:alert(1)', 'ftp://x', '', ' https://x',
+    // Control characters would end the address early, or start something else, in the opener.
+    'https://x\n--new-window file:///etc', 'https://x\r\n', 'https://x/\u0000', 'https://x\t', 'https://x\u007f'];
   const opened = ['https://example.com/a?b=1&c=2', 'http://x', 'https://x/"; rm -rf ~'];
   for (const u of [...ignored, ...opened]) {
     const res = await request(host, { path: '/vude/open?u=' + encodeURIComponent(u) });

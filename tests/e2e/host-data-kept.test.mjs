@@ -9,7 +9,7 @@ import net from 'node:net';
 import path from 'node:path';
 
 import { dataFile, homeWithData, startHost, tempHome } from './harness.mjs';
-import { request, sleep } from './host-client.mjs';
+import { request, sleep, waitFor } from './host-client.mjs';
 
 const post = (host, body) => request(host, { method: 'POST', path: '/vude/data', body });
 const read = (host) => request(host, { path: '/vude/data' });
@@ -156,6 +156,36 @@ test('256 clients trickling their headers do not keep a normal request waiting',
     assert.equal(res.status, 200);
     assert.ok(Date.now() - started < 1000, `answered in ${Date.now() - started} ms`);
   }
+});
+
+test('400 clients trickling request bodies are let go before they keep the page waiting', async (t) => {
+  const host = await startHost();
+  t.after(() => host.stop());
+  const slow = [];
+  const closed = [];
+  // One byte a second: far below what any page sends over the loopback.
+  const ticker = setInterval(() => { for (const s of slow) if (!s.destroyed) s.write('x'); }, 1000);
+  t.after(() => { clearInterval(ticker); slow.forEach((s) => s.destroy()); });
+  const startedAt = Date.now();
+  await Promise.all(Array.from({ length: 400 }, () => new Promise((resolve) => {
+    const s = net.connect({ port: host.port, host: '127.0.0.1', allowHalfOpen: true }, () => {
+      s.write(`POST /vude/data HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\nX-Vude: 1\r\nContent-Length: 1000\r\n\r\n{`);
+      resolve();
+    });
+    s.on('error', () => {});
+    s.on('close', () => closed.push(Date.now() - startedAt));
+    slow.push(s);
+  })));
+  const waits = [];
+  for (let i = 0; i < 20; i++) {
+    const started = Date.now();
+    assert.equal((await request(host, { path: '/vude/info' })).status, 200);
+    waits.push(Date.now() - started);
+    await sleep(100);
+  }
+  assert.ok(Math.max(...waits) < 4000, `the longest wait ${Math.max(...waits)} ms`);
+  await waitFor(() => closed.length === 400, 15000, 'every slow client to be let go');
+  assert.ok(!fs.existsSync(dataFile(host.home)), 'no trickled body was stored');
 });
 
 function memoryMb(pid) {
