@@ -29,6 +29,9 @@ std::mutex& dataLock() {
 // only copy of the user's schemes, so saves made meanwhile (a fresh start,
 // or the restore itself) never take its place.
 bool backupHeld = false;
+// The answer that offered the backup, repeated to a read until the first
+// save (the user's choice) so that a page reloaded before choosing asks again.
+std::optional<std::string> offerPending;
 
 inline constexpr const char* kBackupSuffix = ".bak";
 
@@ -125,6 +128,7 @@ Reply notHandedOut(const fs::path& file, const std::string& why) {
   if (const fs::path kept = setAside(file); !kept.empty()) {
     body["kept"] = utf8(kept);
     offerBackup(file, kept, body);
+    if (body.contains("bak")) offerPending = answer(body);
   }
   return jsonOut(500, answer(body));
 }
@@ -132,7 +136,9 @@ Reply notHandedOut(const fs::path& file, const std::string& why) {
 Reply readData(const fs::path& file) {
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
-  if (st.type() == fs::file_type::not_found) return jsonOut(200, "{}");  // the first run
+  if (st.type() == fs::file_type::not_found) {  // the first run, or a choice not made yet
+    return offerPending ? jsonOut(500, *offerPending) : jsonOut(200, "{}");
+  }
   // Not even its kind can be told (a folder that cannot be looked into):
   // something may stand there, so it is no first run.
   if (st.type() == fs::file_type::none) return notHandedOut(file, "没有读取权限，或者正被别的程序占用");
@@ -163,6 +169,7 @@ Reply dataEndpoint(const Request& r, const fs::path& dataDir) {
   if (!r.bodyComplete || dataTextProblem(r.body)) return jsonOut(400, "{\"error\":\"bad\"}");
   if (std::string why = writeFile(dataDir, kDataFileName, r.body, backupHeld); !why.empty())
     return jsonOut(500, answer({{"error", "保存失败"}, {"why", why}}));
+  offerPending.reset();
   return jsonOut(200, kOkBody);
 }
 

@@ -250,6 +250,7 @@ test('the host holds a readable backup once the damaged file is set aside', asyn
         assert.equal(fs.readFileSync(body.bak, 'utf8'), GOOD, what + ': a copy beside the damaged file');
         assert.ok(Math.abs(body.bakTime - fs.statSync(bakOf(home)).mtimeMs) < 1000, what + ': backup time');
         assert.equal((await request(host, { path: '/vude/data?from=bak' })).text, GOOD, what + ': its bytes for the page');
+        assert.equal((await read(host)).text, res.text, what + ': offered again until the first save');
       } else {
         assert.equal((await request(host, { path: '/vude/data?from=bak' })).status, 404, what);
       }

@@ -145,6 +145,11 @@ test('nothing is written over a data file the page could not read', async (t) =>
         assert.ok(text.includes(kept + '.bak'), 'names the backup');
         assert.match(text, /备份时间 \d{4}\/\d{1,2}\/\d{1,2} \d{1,2}:\d{2}，里面有 2 个保存的方案，正在做的方案叫“矿山二期”/);
 
+        // A page reloaded before the choice asks again.
+        await page.reload();
+        await page.waitForFunction(() => document.body?.dataset.ready, null, { timeout: 20000 });
+        await page.waitForSelector('#dD[open] [data-restore]');
+        assert.equal(await page.textContent('#dDb'), text);
         await editAndWait(page);
         await page.keyboard.press('Escape');
         await page.mouse.click(5, 5);  // the backdrop
