@@ -4,7 +4,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 
-import { startHost, launchBrowser, openShell, eventually } from './harness.mjs';
+import { shellFor, eventually } from './harness.mjs';
 
 const sequencer = (page) => page.evaluate(async () => {
   const { controlRoomView } = await import('/control/controlRoom.js');
@@ -12,10 +12,7 @@ const sequencer = (page) => page.evaluate(async () => {
 });
 
 test('a repeated press during its own sequence changes nothing', async (t) => {
-  const host = await startHost();
-  const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); await host.stop(); });
-  const { page, errors } = await openShell(browser, host, { width: 1440, height: 900 });
+  const { page, errors } = await shellFor(t, { width: 1440, height: 900 });
   await page.click('#bE');
   await page.waitForSelector('#dE[open]');
 
