@@ -32,8 +32,8 @@ export function describeBackup(data, timeMs) {
     + (draftName ? `，正在做的方案叫“${draftName}”` : '，没有正在做的方案');
 }
 
-// The notice with the choice. Resolves once the user has chosen to start
-// empty (a restore reloads the page instead).
+// The notice with the choice: starting empty releases the store; a restore
+// writes the backup as the data file and reloads the page, which then reads it.
 function offerRestore(readResult, backup, dialog, body, why, reload) {
   store.hold();
   body.innerHTML = `<p>保存方案和产品的数据文件 data.json 读不出来${why}。</p>`
