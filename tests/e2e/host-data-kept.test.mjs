@@ -183,9 +183,13 @@ test('400 clients trickling request bodies are let go before they keep the page 
     waits.push(Date.now() - started);
     await sleep(100);
   }
-  assert.ok(Math.max(...waits) < 4000, `the longest wait ${Math.max(...waits)} ms`);
+  assert.ok(Math.max(...waits) < 1000, `the longest wait ${Math.max(...waits)} ms`);
+  // A real data file sent meanwhile is not taken for one of them.
+  const big = JSON.stringify({ pad: 'x'.repeat(20_000_000) });
+  assert.equal((await post(host, big)).status, 200);
+  assert.equal(fs.readFileSync(dataFile(host.home), 'utf8'), big);
   await waitFor(() => closed.length === 400, 15000, 'every slow client to be let go');
-  assert.ok(!fs.existsSync(dataFile(host.home)), 'no trickled body was stored');
+  assert.equal(fs.readFileSync(dataFile(host.home), 'utf8'), big, 'no trickled body was stored');
 });
 
 function memoryMb(pid) {
