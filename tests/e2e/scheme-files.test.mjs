@@ -207,6 +207,9 @@ test('refused files leave the scheme, the undo stack and the data file as they w
     ['capacity the wrong way round', write('o.vude', changed((f) => { coneOf(f).q = [600, 300]; })),
       bad('“产量从”不能大于“产量到”')],
     ['price 1e308', write('p.vude', changed((f) => { coneOf(f).price = 1e308; })), bad('“价格”不能大于 1000000000')],
+    ['power 1e308 kW', write('r.vude', changed((f) => { coneOf(f).p = '1e308'; })), bad('功率不能大于 20000 kW')],
+    ['power as a number', write('s.vude', changed((f) => { coneOf(f).p = 315; })),
+      bad('功率要写成文字，比如 160，两台电机写 2×220')],
     ['a price override of -1', write('q.vude', changed((f) => { f.products[key(builtin)] = { m: builtin, price: -1 }; })),
       `方案文件没有打开：产品“${builtin}”：“价格”不能小于 0`],
   ];

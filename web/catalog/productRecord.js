@@ -4,6 +4,11 @@
 
 export const NAME_TAKEN = '这个型号已经有了，换一个名字';
 export const POWER_UNREADABLE = '功率要写成数字，比如 160，两台电机写 2×220';
+// Per unit [kW]: the largest drives of the range stay far below it.
+export const MAX_POWER_KW = 20000;
+export const POWER_TOO_LARGE = `功率不能大于 ${MAX_POWER_KW} kW`;
+// A stored power that is no power text at all.
+export const POWER_NOT_TEXT = '功率要写成文字，比如 160，两台电机写 2×220';
 
 // The numeric fields of the form: label and allowed range. The form shows
 // the same limits on its spinners; these checks give the messages.
@@ -67,7 +72,9 @@ export function productFromForm(fields, { editing = null, isBuiltIn, isRegistere
   const low = num(fields.q0) ?? Math.round(0.6 * high);
   if (low > high) return { error: '“产量从”不能大于“产量到”', field: 'q0' };
   const power = String(fields.p ?? '').trim();
-  if (power && powerKw && !(powerKw(power) > 0)) return { error: POWER_UNREADABLE, field: 'p' };
+  const kw = power && powerKw ? powerKw(power) : null;
+  if (kw !== null && !(kw > 0)) return { error: POWER_UNREADABLE, field: 'p' };
+  if (kw !== null && kw > MAX_POWER_KW) return { error: POWER_TOO_LARGE, field: 'p' };
 
   const p = { m, series: String(fields.series ?? '').trim() || kindName(kind), kind, q: [low, high] };
   const f = num(fields.f);
@@ -118,7 +125,7 @@ export function storedProductProblem(product, { kindName, powerKw }) {
     }
   }
   if (product?.p != null) {
-    if (typeof product.p !== 'string') return named(POWER_UNREADABLE);
+    if (typeof product.p !== 'string') return named(POWER_NOT_TEXT);
     fields.p = product.p;
   }
   // A price override: only the price is the user's.
