@@ -158,10 +158,16 @@ std::optional<std::string> numberProblem(const Json& scheme) {
 
 // Why `scheme` cannot be loaded (or, with `evaluate`, evaluated) where the
 // user's products are `products`, checked on a scratch copy of the catalog.
-std::optional<std::string> problemWith(const Json& scheme, const Json& products, bool evaluate = false) {
+// The catalog as it is where the user's products are `products`, for as
+// long as the returned scope lives.
+catalog::ScopedCatalog catalogWith(const Json& products) {
   catalog::Catalog scratch = catalog::catalog();
   scratch.mergeUserProducts(products);
-  catalog::ScopedCatalog with(std::move(scratch));
+  return catalog::ScopedCatalog(std::move(scratch));
+}
+
+std::optional<std::string> problemWith(const Json& scheme, const Json& products, bool evaluate = false) {
+  const catalog::ScopedCatalog with = catalogWith(products);
   if (auto problem = schemeProblem(scheme)) return problem;
   if (!evaluate) return std::nullopt;
   if (auto problem = numberProblem(scheme)) return problem;
@@ -199,12 +205,19 @@ Json schemeFile(const Json& scheme, const Json& userProducts, const std::string&
       if (const std::string* m = modelOf(p); m && used.count(*m) && countsInCatalog(p)) products[key] = p;
   // The file must open where only the built-in range and its own products are.
   if (auto problem = problemWith(scheme, products)) throw std::invalid_argument(*problem);
+  // Written as the plant was evaluated: a stored value the reader brings into
+  // range goes out in range, so the file opens again unchanged.
+  Json asRead;
+  {
+    const catalog::ScopedCatalog with = catalogWith(products);
+    asRead = toJson(schemeFromJson(scheme));
+  }
 
   Json file = Json::object();
   file["format"] = kSchemeFileFormat;
   file["version"] = kSchemeFileVersion;
   file["saved"] = saved;
-  file["scheme"] = scheme;
+  file["scheme"] = std::move(asRead);
   file["products"] = std::move(products);
   if (carried.is_object())
     for (const auto& [k, v] : carried.items())

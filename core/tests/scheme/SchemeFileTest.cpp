@@ -241,6 +241,21 @@ TEST(SchemeFile, ValuesAtTheirLimitsOpenUnchanged) {
   EXPECT_EQ(o.scheme["tph"], 5000);
   EXPECT_EQ(o.scheme["top"], 20);
   EXPECT_EQ(o.scheme["memo"], s["memo"]);
+  // An aperture the page holds beyond what is read (typed in as 5000 mm)
+  // goes out as the plant was evaluated, and the file opens.
+  Json wide = sendersScheme();
+  Json* screen = nullptr;
+  for (Json& st : wide["steps"])
+    if (st.contains("mesh") && !screen) screen = &st;
+  ASSERT_NE(screen, nullptr);
+  (*screen)["mesh"][0] = 5000;
+  const OpenedSchemeFile back = opened(schemeFile(wide, products({cone()}), "t").dump(), Json::object());
+  Json expected = (*screen)["mesh"];
+  expected[0] = 1000;
+  bool found = false;
+  for (const Json& st : back.scheme["steps"])
+    if (st["id"] == (*screen)["id"]) found = st["mesh"] == expected;
+  EXPECT_TRUE(found);
   // What this program writes it reads back unchanged: no ready-made scheme is refused.
   for (int i = 0; i < static_cast<int>(presetList().size()); ++i) {
     const Json preset = toJson(buildPreset(i));
