@@ -123,6 +123,21 @@ void offerBackup(const fs::path& file, const fs::path& kept, nlohmann::json& bod
   body["bakTime"] = changedMs(bak);
 }
 
+// No data file but a readable backup: no first run, for a backup is only
+// made from an earlier data file. Most likely a session ended before the
+// user chose what to do with a damaged file, so the choice is offered again.
+std::optional<Reply> orphanBackup(const fs::path& file) {
+  const fs::path bak = backupOf(file);
+  const auto bytes = readBytes(bak);
+  if (!bytes || blank(*bytes) || dataTextProblem(*bytes)) return std::nullopt;
+  backupHeld = true;
+  offerPending = answer({{"error", "数据文件读不出来"},
+                         {"why", "数据文件不见了，只找到上一次保存的备份"},
+                         {"bak", utf8(bak)},
+                         {"bakTime", changedMs(bak)}});
+  return jsonOut(500, *offerPending);
+}
+
 Reply notHandedOut(const fs::path& file, const std::string& why) {
   nlohmann::json body = {{"error", "数据文件读不出来"}, {"why", why}};
   if (const fs::path kept = setAside(file); !kept.empty()) {
@@ -137,7 +152,9 @@ Reply readData(const fs::path& file) {
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
   if (st.type() == fs::file_type::not_found) {  // the first run, or a choice not made yet
-    return offerPending ? jsonOut(500, *offerPending) : jsonOut(200, "{}");
+    if (offerPending) return jsonOut(500, *offerPending);
+    if (auto offer = orphanBackup(file)) return std::move(*offer);
+    return jsonOut(200, "{}");
   }
   // Not even its kind can be told (a folder that cannot be looked into):
   // something may stand there, so it is no first run.

@@ -235,23 +235,31 @@ function homeWith(files) {
 const bakOf = (home) => dataFile(home) + '.bak';
 
 test('the host holds a readable backup once the damaged file is set aside', async () => {
+  const earlier = 'data.json.20270101-080000';  // set aside in a session that ended before the choice
   const cases = [
-    // [what, backup text or null, whether it is offered]
-    ['a good backup', GOOD, true],
-    ['no backup', null, false],
-    ['a damaged backup too', CUT, false],
+    // [what, files in the data folder, whether the backup is offered]
+    ['a good backup', { 'data.json': CUT, 'data.json.bak': GOOD }, true],
+    ['no backup', { 'data.json': CUT }, false],
+    ['a damaged backup too', { 'data.json': CUT, 'data.json.bak': CUT }, false],
+    ['the next session, no choice made', { [earlier]: CUT, 'data.json.bak': GOOD }, true],
   ];
-  for (const [what, backup, offered] of cases) {
-    const home = homeWith(backup === null ? { 'data.json': CUT } : { 'data.json': CUT, 'data.json.bak': backup });
+  for (const [what, files, offered] of cases) {
+    const home = homeWith(files);
     const host = await startHost({ home });
     try {
       const res = await read(host);
-      assert.equal(res.status, 500, what);
       const body = JSON.parse(res.text);
-      assert.equal(fs.readFileSync(body.kept, 'utf8'), CUT, what + ': damaged file kept');
+      if (files['data.json']) {
+        assert.equal(res.status, 500, what);
+        assert.equal(fs.readFileSync(body.kept, 'utf8'), CUT, what + ': damaged file kept');
+      } else {
+        assert.equal(res.status, 500, what + ': no first run while a backup is there');
+        assert.equal(body.bak, bakOf(home), what);
+        assert.equal(fs.readFileSync(path.join(path.dirname(dataFile(home)), earlier), 'utf8'), CUT, what);
+      }
       assert.equal('bak' in body, offered, what + ': backup offered');
       if (offered) {
-        assert.equal(fs.readFileSync(body.bak, 'utf8'), GOOD, what + ': a copy beside the damaged file');
+        assert.equal(fs.readFileSync(body.bak, 'utf8'), GOOD, what + ': a copy where no save reaches it');
         assert.ok(Math.abs(body.bakTime - fs.statSync(bakOf(home)).mtimeMs) < 1000, what + ': backup time');
         assert.equal((await request(host, { path: '/vude/data?from=bak' })).text, GOOD, what + ': its bytes for the page');
         assert.equal((await read(host)).text, res.text, what + ': offered again until the first save');

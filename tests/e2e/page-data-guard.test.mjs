@@ -192,4 +192,24 @@ test('nothing is written over a data file the page could not read', async (t) =>
       }
     });
   }
+
+  await t.test('the next session, no choice made yet: the backup is offered again', async () => {
+    const home = homeWithData(GOOD);
+    fs.renameSync(dataFile(home), dataFile(home) + '.bak');
+    fs.writeFileSync(dataFile(home) + '.20270101-080000', CUT);
+    const host = await startHost({ home });
+    try {
+      const { page, errors } = await openGuarded(browser, host);
+      await page.waitForSelector('#dD[open] [data-restore]');
+      const text = await page.textContent('#dDb');
+      assert.ok(text.includes(dataFile(home) + '.bak'), 'names the backup');
+      assert.ok(!text.includes('原来的文件没有丢'), 'no damaged file to name this time');
+      await Promise.all([page.waitForEvent('load'), page.click('#dD [data-restore]')]);
+      await page.waitForFunction(() => document.body?.dataset.ready, null, { timeout: 20000 });
+      assert.deepEqual(JSON.parse(fs.readFileSync(dataFile(home), 'utf8')).schemes, JSON.parse(GOOD).schemes);
+      assert.deepEqual(errors, []);
+    } finally {
+      await host.stop();
+    }
+  });
 });

@@ -37,7 +37,7 @@ export function describeBackup(data, timeMs) {
 function offerRestore(readResult, backup, dialog, body, why, reload) {
   store.hold();
   body.innerHTML = `<p>保存方案和产品的数据文件 data.json 读不出来${why}。</p>`
-    + `<p>原来的文件没有丢，已原样改名留在：<b>${escapeHtml(readResult.kept)}</b></p>`
+    + (readResult.kept ? `<p>原来的文件没有丢，已原样改名留在：<b>${escapeHtml(readResult.kept)}</b></p>` : '')
     + `<p>上一次保存的备份还在：<b>${escapeHtml(readResult.bak)}</b><br>`
     + `${escapeHtml(describeBackup(backup.data, readResult.bakTime))}。</p>`
     + '<p>选好以前什么都不会保存。</p>'

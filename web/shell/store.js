@@ -99,7 +99,8 @@ async function errorBody(res) {
 // "kept" means the host found a file it could not hand out and moved it
 // aside unchanged (`kept` its new path, `why` the reason): the place is free.
 // When a readable backup was there too, `bak` is where a copy of it is kept
-// and `bakTime` its last change [ms]; readBackup brings its content.
+// and `bakTime` its last change [ms]; readBackup brings its content. A
+// backup without a data file comes with `bak` alone (`kept` "").
 export async function readDataFile(fetchFn = globalThis.fetch) {
   let text;
   try {
@@ -107,9 +108,10 @@ export async function readDataFile(fetchFn = globalThis.fetch) {
     if (!res.ok) {
       const b = await errorBody(res);
       const why = typeof b.why === 'string' ? b.why : '';
-      if (typeof b.kept === 'string' && b.kept) {
-        const kept = { state: 'kept', data: {}, text: null, kept: b.kept, why };
-        if (typeof b.bak === 'string' && b.bak) Object.assign(kept, { bak: b.bak, bakTime: Number(b.bakTime) || 0 });
+      const hasBak = typeof b.bak === 'string' && b.bak;
+      if ((typeof b.kept === 'string' && b.kept) || hasBak) {
+        const kept = { state: 'kept', data: {}, text: null, kept: typeof b.kept === 'string' ? b.kept : '', why };
+        if (hasBak) Object.assign(kept, { bak: b.bak, bakTime: Number(b.bakTime) || 0 });
         return kept;
       }
       return { state: 'failed', data: {}, text: null, why };
