@@ -50,11 +50,22 @@ bool hasArg(const std::vector<std::string>& args, const char* word) {
   return std::find(args.begin(), args.end(), word) != args.end();
 }
 
+// Exit codes: a start that could not show its window is not a success.
+constexpr int kExitOk = 0;
+constexpr int kExitNoWindow = 1;
+
 // Lets a data file write in progress finish, then ends the process (and with
 // it the serving threads).
-[[noreturn]] void end() {
+[[noreturn]] void end(int code = kExitOk) {
   holdDataLock();
-  platform::exitNow(0);
+  platform::exitNow(code);
+}
+
+// The window could not be shown: the user is told why, and so is whoever
+// started the program (standard error, the exit code).
+[[noreturn]] void endWithoutWindow(const std::string& why) {
+  platform::alert(why, platform::kMbIconError | platform::kMbOk);
+  end(kExitNoWindow);
 }
 
 }  // namespace
@@ -123,14 +134,18 @@ int programMain(int argc, char** argv) {
   options.minHeight = kWindowMinHeight;
   options.userDataDir = folders.browserDir;
   options.browser = settings.browser;
-  std::unique_ptr<platform::Window> window = platform::Window::create(options);
+  std::string startError;
+  std::unique_ptr<platform::Window> window = platform::Window::create(options, startError);
+  if (!window && !startError.empty()) endWithoutWindow(startError);
   if (!window) {
-    if (platform::msgBox(platform::noWindowEngineText(), platform::kMbIconWarning | platform::kMbOkCancel) == platform::kIdOk)
+    if (platform::alert(platform::noWindowEngineText(), platform::kMbIconWarning | platform::kMbOkCancel) == platform::kIdOk)
       platform::shellOpen(settings.browserDownload, settings.opener);
-    end();
+    end(kExitNoWindow);
   }
   quit.attach(window.get());
   window->run();
+  const std::string failure = window->failure();
   window->destroy();
+  if (!failure.empty()) endWithoutWindow(failure);
   end();
 }

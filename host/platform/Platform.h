@@ -72,6 +72,10 @@ inline int safeAnswer(unsigned flags) {
 // (OK for a plain notice, Cancel / No for a question).
 int msgBox(const std::string& text, unsigned flags);
 
+// msgBox for a failure that ends the program: the text also goes to
+// standard error, where a terminal or a log keeps it.
+int alert(const std::string& text, unsigned flags);
+
 // Opens a web address or a path with the user's default application. The
 // target is passed as one argument, never through a shell; `opener` is the
 // program doing it ("" = the platform's own way). The result is ignored.
@@ -80,6 +84,10 @@ void shellOpen(const std::string& target, const std::string& opener = "");
 // Shows a saved file in the system's file manager, selected where it can
 // be; `opener` as for shellOpen. The result is ignored.
 void showInFolder(const std::filesystem::path& file, const std::string& opener = "");
+
+// Every other program started from here starts in this program's own
+// folder, never in the folder the user started this program from (which it
+// would otherwise keep in use for as long as it runs).
 
 // Runs a console program with the given arguments, without a window and
 // without a shell, and waits for it. Returns "" on success, otherwise what
@@ -153,8 +161,9 @@ const char* windowEngineDownload();
 class Window {
  public:
   struct Impl;
-  // Null when no window can be made (no usable browser engine).
-  static std::unique_ptr<Window> create(const WindowOptions& options);
+  // Null when no window can be made: `error` is "" when no usable browser
+  // engine was found, else why the one found would not start.
+  static std::unique_ptr<Window> create(const WindowOptions& options, std::string& error);
   explicit Window(std::unique_ptr<Impl> impl);
   ~Window();  // destroys the window when still open
   Window(const Window&) = delete;
@@ -168,6 +177,11 @@ class Window {
   void terminate();
   // Closes the window.
   void destroy();
+  // Once run() has returned: "" when the window was closed by the user or
+  // ended on request; otherwise what went wrong (the browser ended before
+  // its window showed, or it failed), with the browser's last words when it
+  // gave any. Chinese, for the user.
+  std::string failure() const;
 
  private:
   std::unique_ptr<Impl> impl_;
@@ -255,14 +269,17 @@ void deleteUninstallEntry(const std::string& key, const std::filesystem::path& i
 // it is not tied to this process and keeps running after this process ends
 // (POSIX: a session of its own, standard input from /dev/null, standard
 // output and error those of this process; Windows: a new process with no
-// console window). Returns "" or what went wrong.
+// console window). It starts in its own folder. Returns "" or what went
+// wrong.
 std::string startDetached(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 // Starts, without waiting, a separate process that waits about two seconds
 // and then removes `folder` with everything in it, without asking and
 // without output. Windows: "cmd /c ping -n 3 127.0.0.1 >nul & rmdir /s /q
 // "<folder>"" run with no window; POSIX: /bin/sh with the folder passed as
-// an argument, never spliced into the command text. Failures are ignored.
+// an argument, never spliced into the command text. It starts in the
+// user's home folder, never inside the folder it removes. Failures are
+// ignored.
 void removeFolderLater(const std::filesystem::path& folder);
 
 // ---------------------------------------------------------------------------

@@ -143,6 +143,14 @@ int msgBox(const std::string& text, unsigned flags) {
   return r == 0 ? safeAnswer(flags) : r;
 }
 
+// A program started from a console has its standard error there (see
+// attachParentConsole); one started from Explorer prints nowhere.
+int alert(const std::string& text, unsigned flags) {
+  std::fflush(stdout);
+  std::cerr << product::kDisplayName << "：" << text << std::endl;
+  return msgBox(text, flags);
+}
+
 void shellOpen(const std::string& target, const std::string& opener) {
   if (opener.empty()) {
     ::ShellExecuteW(nullptr, L"open", widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);

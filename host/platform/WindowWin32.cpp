@@ -62,11 +62,15 @@ constexpr const wchar_t* kMessageWindowClass = L"KORVANTOVude.dispatch";
 
 struct Window::Impl {
   WindowOptions options;
+  fs::path browser;
   HANDLE job = nullptr;
   HANDLE process = nullptr;
   DWORD pid = 0;
   HWND messageWindow = nullptr;  // receives dispatched work on the window thread
   HWND browserWindow = nullptr;  // the browser's app window once it shows
+  bool shown = false;            // the app window has been seen
+  bool windowClosed = false;     // ... and has gone again: the program ends
+  bool ending = false;           // terminate() or destroy() ends it, not the browser
   HWINEVENTHOOK hooks[3] = {};
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
@@ -101,6 +105,7 @@ struct Window::Impl {
     if (browserWindow || ::GetAncestor(hwnd, GA_ROOT) != hwnd || ::GetWindow(hwnd, GW_OWNER)) return;
     if ((::GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
     browserWindow = hwnd;
+    shown = true;
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
     ScreenSize s = primaryScreen();
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
@@ -129,10 +134,20 @@ struct Window::Impl {
           },
           reinterpret_cast<LPARAM>(this));
     } else if (!::IsWindow(browserWindow)) {
-      browserWindow = nullptr;
+      closedWindow();
     } else {
       keepMinimum(browserWindow);
     }
+  }
+
+  // The app window has closed. The browser may live on without it (Edge
+  // keeps running in the background when the user lets it): the program
+  // ends with its window all the same, or it would hold the
+  // single-instance lock with nothing on screen.
+  void closedWindow() {
+    browserWindow = nullptr;
+    windowClosed = true;
+    ::PostMessageW(messageWindow, kDispatchMessage, 0, 0);  // wakes the loop
   }
 
   // A frame dragged (or snapped) smaller than the minimum grows back to it,
@@ -165,7 +180,7 @@ void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, L
       break;
     case EVENT_OBJECT_LOCATIONCHANGE: gWindow->keepMinimum(hwnd); break;
     case EVENT_OBJECT_DESTROY:
-      if (hwnd == gWindow->browserWindow) gWindow->browserWindow = nullptr;
+      if (hwnd == gWindow->browserWindow) gWindow->closedWindow();
       break;
     default: break;
   }
@@ -208,7 +223,8 @@ HANDLE makeJob() {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::create(const WindowOptions& o) {
+std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& error) {
+  error.clear();
   fs::path browser = o.browser.empty() ? findEdgeBrowser() : findProgram(o.browser);
   if (browser.empty()) return nullptr;
   std::error_code ec;
@@ -217,6 +233,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o) {
 
   auto impl = std::make_unique<Impl>();
   impl->options = o;
+  impl->browser = browser;
   impl->job = makeJob();
   HINSTANCE self = ::GetModuleHandleW(nullptr);
   impl->bigIcon = static_cast<HICON>(::LoadImageW(self, MAKEINTRESOURCEW(1), IMAGE_ICON,
@@ -230,10 +247,15 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  // Suspended until it is in the job, so that no child escapes it.
+  // Suspended until it is in the job, so that no child escapes it; in its
+  // own folder, so that the folder the user started this program from is
+  // not kept in use.
+  const std::wstring folder = browser.parent_path().wstring();
   if (!::CreateProcessW(browser.c_str(), cmd.data(), nullptr, nullptr, FALSE,
-                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si, &pi))
+                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, folder.c_str(), &si, &pi)) {
+    error = "窗口没能打开：" + browser.filename().string() + "：" + systemErrorText(::GetLastError());
     return nullptr;
+  }
   if (impl->job) ::AssignProcessToJobObject(impl->job, pi.hProcess);
   impl->process = pi.hProcess;
   impl->pid = pi.dwProcessId;
@@ -257,10 +279,11 @@ Window::~Window() {
   if (gWindow == impl_.get()) gWindow = nullptr;
 }
 
-// The message loop, until the browser has gone or terminate() posted the
-// quit message.
+// The message loop, until the browser or its app window has gone or
+// terminate() posted the quit message.
 void Window::run() {
   for (;;) {
+    if (impl_->windowClosed) return;
     DWORD r = ::MsgWaitForMultipleObjectsEx(1, &impl_->process, kWatchMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) return;
     if (r == WAIT_TIMEOUT) {
@@ -276,6 +299,15 @@ void Window::run() {
   }
 }
 
+std::string Window::failure() const {
+  if (impl_->ending || impl_->windowClosed || !impl_->process) return "";
+  if (::WaitForSingleObject(impl_->process, 0) != WAIT_OBJECT_0) return "";
+  DWORD code = 0;
+  ::GetExitCodeProcess(impl_->process, &code);
+  if (impl_->shown && code == 0) return "";  // closed by the user with its window
+  return browserEndedText(impl_->browser, code == 0 ? "" : "退出码 " + std::to_string(code), "");
+}
+
 void Window::dispatch(std::function<void()> fn) {
   {
     std::lock_guard<std::mutex> lock(impl_->m);
@@ -284,12 +316,16 @@ void Window::dispatch(std::function<void()> fn) {
   ::PostMessageW(impl_->messageWindow, kDispatchMessage, 0, 0);
 }
 
-void Window::terminate() { ::PostQuitMessage(0); }
+void Window::terminate() {
+  impl_->ending = true;
+  ::PostQuitMessage(0);
+}
 
 // Asks the browser's windows to close, gives it a moment, then ends what is
 // left of it.
 void Window::destroy() {
   if (!impl_ || !impl_->process) return;
+  impl_->ending = true;
   if (::WaitForSingleObject(impl_->process, 0) == WAIT_TIMEOUT) {
     ::EnumWindows(
         [](HWND hwnd, LPARAM pid) -> BOOL {

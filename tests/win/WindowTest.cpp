@@ -58,7 +58,8 @@ TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
   o.minHeight = 700;
   o.userDataDir = dir / "wv2";
   o.browser = browser.string();
-  auto window = Window::create(o);
+  std::string error;
+  auto window = Window::create(o, error);
   ASSERT_TRUE(window);
 
   RECT placed{}, kept{};

@@ -20,7 +20,7 @@ test('without a browser engine the program says so and Cancel ends it', async (t
   assert.equal(helper.output().trim().replaceAll('\r', ''),
     '这台电脑缺少微软 WebView2 运行库（Windows 10/11 一般自带）。\n\n点“确定”打开微软官网下载安装，装好后再打开本软件。');
   const started = Date.now();
-  assert.equal(await program.exited, 0);
+  assert.equal(await program.exited, 1, 'a start without a window is no success');
   assert.ok(Date.now() - started < 15000, 'ended after Cancel');
 });
 
