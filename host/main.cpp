@@ -127,7 +127,8 @@ int programMain(int argc, char** argv) {
 
   platform::WindowOptions options;
   options.title = vude::product::kWindowTitle;
-  options.url = url;
+  // The page keeps the browser's menu and developer tools for support only.
+  options.url = settings.supportTools == "1" ? url + "?support=1" : url;
   options.width = kWindowWidth;
   options.height = kWindowHeight;
   options.minWidth = kWindowMinWidth;

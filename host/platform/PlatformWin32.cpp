@@ -262,12 +262,14 @@ InstanceLock::~InstanceLock() {
   if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
+// The window is a browser in app mode, Edge first (see WindowWin32.cpp):
+// what is missing is Edge, not an embedded-browser runtime.
 const char* noWindowEngineText() {
-  return "这台电脑缺少微软 WebView2 运行库（Windows 10/11 一般自带）。\n\n"
-         "点“确定”打开微软官网下载安装，装好后再打开本软件。";
+  return "这台电脑没有找到微软 Edge 浏览器（Windows 10/11 一般自带），也没有找到 Chrome 等同类浏览器。\n\n"
+         "点“确定”打开微软官网下载安装 Edge，装好后再打开本软件。";
 }
 
-const char* windowEngineDownload() { return "https://go.microsoft.com/fwlink/p/?LinkId=2124703"; }
+const char* windowEngineDownload() { return "https://www.microsoft.com/edge/download"; }
 
 void exitNow(int code) {
   std::fflush(stdout);

@@ -1,5 +1,5 @@
-// The main window on Windows: Microsoft Edge (or the browser that is set)
-// in app mode with a profile of its own, watched from this program's
+// The main window on Windows: Microsoft Edge (or the browser that is set,
+// or another Chromium-family browser where Edge is missing) in app mode with a profile of its own, watched from this program's
 // message loop. The browser runs in a job object that ends with this
 // process; its window is placed, sized, given the program's icon and kept
 // from being dragged smaller than the minimum through out-of-context
@@ -19,11 +19,23 @@ namespace vude::platform {
 
 namespace {
 
-// Where Edge lives when the App Paths entry does not say: under each of
-// these folders (named by environment variables), the same relative path.
-const wchar_t* const kEdgeRoots[] = {L"ProgramFiles(x86)", L"ProgramFiles", L"LOCALAPPDATA"};
-constexpr const wchar_t* kEdgeBelowRoot = L"\\Microsoft\\Edge\\Application\\msedge.exe";
-constexpr const wchar_t* kEdgeAppPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msedge.exe";
+// The browsers that can show the window, in this order: Microsoft Edge,
+// then the other Chromium-family browsers a machine without Edge (LTSC,
+// stripped builds, Edge removed) may have. Each is found through its App
+// Paths entry or, failing that, under its usual folders (each relative to
+// the folders named by these environment variables).
+struct KnownBrowser {
+  const wchar_t* appPath;       // the App Paths key's program name
+  const wchar_t* belowRoot;     // its usual place below a root folder
+};
+const KnownBrowser kBrowsers[] = {
+    {L"msedge.exe", L"\\Microsoft\\Edge\\Application\\msedge.exe"},
+    {L"chrome.exe", L"\\Google\\Chrome\\Application\\chrome.exe"},
+    {L"brave.exe", L"\\BraveSoftware\\Brave-Browser\\Application\\brave.exe"},
+    {L"chromium.exe", L"\\Chromium\\Application\\chrome.exe"},
+};
+const wchar_t* const kBrowserRoots[] = {L"ProgramFiles(x86)", L"ProgramFiles", L"LOCALAPPDATA"};
+constexpr const wchar_t* kAppPaths = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
 
 std::wstring registryText(HKEY root, const wchar_t* key, const wchar_t* value) {
   DWORD bytes = 0;
@@ -35,20 +47,22 @@ std::wstring registryText(HKEY root, const wchar_t* key, const wchar_t* value) {
   return v;
 }
 
-// The installed Microsoft Edge: its App Paths entry (per user, then per
-// machine), else its usual folders.
-fs::path findEdgeBrowser() {
-  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-    std::wstring p = registryText(root, kEdgeAppPath, nullptr);
-    if (!p.empty() && isFile(p)) return p;
-  }
-  for (const wchar_t* var : kEdgeRoots) {
-    std::wstring root = envW(var);
-    if (!root.empty() && isFile(root + kEdgeBelowRoot)) return root + kEdgeBelowRoot;
+// The first installed browser of the list: its App Paths entry (per user,
+// then per machine), else its usual folders.
+fs::path findWindowBrowser() {
+  for (const KnownBrowser& b : kBrowsers) {
+    const std::wstring key = std::wstring(kAppPaths) + b.appPath;
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      std::wstring p = registryText(root, key.c_str(), nullptr);
+      if (!p.empty() && isFile(p)) return p;
+    }
+    for (const wchar_t* var : kBrowserRoots) {
+      std::wstring root = envW(var);
+      if (!root.empty() && isFile(root + b.belowRoot)) return root + b.belowRoot;
+    }
   }
   return {};
 }
-
 
 constexpr DWORD kCloseGraceMs = 5000;  // for the browser to close by itself
 // How often the browser's window is also looked at without an event: window
@@ -225,7 +239,7 @@ HANDLE makeJob() {
 
 std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& error) {
   error.clear();
-  fs::path browser = o.browser.empty() ? findEdgeBrowser() : findProgram(o.browser);
+  fs::path browser = o.browser.empty() ? findWindowBrowser() : findProgram(o.browser);
   if (browser.empty()) return nullptr;
   std::error_code ec;
   fs::create_directories(o.userDataDir, ec);
