@@ -1,5 +1,6 @@
 #include "platform/BrowserWindow.h"
 
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -13,11 +14,22 @@ constexpr const char* kPageLanguages = "zh-CN,zh";
 
 }  // namespace
 
+WindowPlace appWindowPlace(const WindowOptions& o, const WorkArea& area) {
+  WindowPlace p = placeWindow(area, o.width, o.height, o.minWidth, o.minHeight);
+  if (!o.centred) p.x = p.y = 0;
+  return p;
+}
+
 std::vector<std::string> appWindowArguments(const WindowOptions& o) {
+  const WorkArea area = primaryWorkArea();
+  const WindowPlace p = appWindowPlace(o, area);
+  // The browser reads both in its own device-independent pixels.
+  const double scale = area.scale > 0 ? area.scale : 1.0;
+  auto dip = [scale](int px) { return std::to_string(static_cast<int>(std::lround(px / scale))); };
   std::vector<std::string> args = {
       "--app=" + o.url,
       "--user-data-dir=" + o.userDataDir.string(),
-      "--window-size=" + std::to_string(o.width) + "," + std::to_string(o.height),
+      "--window-size=" + dip(p.width) + "," + dip(p.height),
       "--lang=zh-CN",
       "--no-first-run",
       "--no-default-browser-check",
@@ -31,12 +43,8 @@ std::vector<std::string> appWindowArguments(const WindowOptions& o) {
       // browser.
       "--enable-unsafe-swiftshader",
   };
-  if (o.centred) {
-    const ScreenSize s = primaryScreen();
-    if (s.width > 0 && s.height > 0)
-      args.push_back("--window-position=" + std::to_string(centredStart(s.width, o.width)) + "," +
-                     std::to_string(centredStart(s.height, o.height)));
-  }
+  if (o.centred && area.width > 0 && area.height > 0)
+    args.push_back("--window-position=" + dip(p.x) + "," + dip(p.y));
   return args;
 }
 

@@ -12,10 +12,14 @@
 
 namespace vude::platform {
 
+// Where the app window goes on `area`: placeWindow's answer (at the
+// area's origin when the options do not centre it).
+WindowPlace appWindowPlace(const WindowOptions& o, const WorkArea& area);
+
 // The browser's command-line arguments for the page's window: app mode on
 // the page, its own profile, the window's size (and place, centred on the
-// primary screen when it can be told), the page's language and no offer to
-// translate it.
+// primary screen's work area when it can be told), the page's language and
+// no offer to translate it.
 std::vector<std::string> appWindowArguments(const WindowOptions& o);
 
 // The page is Chinese, whatever the language of the browser's own menus: the

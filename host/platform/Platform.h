@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/WindowPlace.h"
+
 // The program's own entry. Each platform file holds the system's real entry
 // point, which calls this with the arguments as UTF-8 text.
 int programMain(int argc, char** argv);
@@ -107,12 +109,11 @@ std::string writeDurable(const std::filesystem::path& file, std::string_view byt
 // ignored.
 void syncFolder(const std::filesystem::path& folder);
 
-// The screen's size in pixels when it can be told, else {0, 0}.
-struct ScreenSize {
-  int width = 0;
-  int height = 0;
-};
-ScreenSize primaryScreen();
+// The primary screen's work area and scale (see WindowPlace.h); a zero
+// size when it cannot be told. Windows: the work area without the taskbar
+// in physical pixels and the system DPI / 96. POSIX: the X screen's size
+// (xrandr or xdpyinfo), scale 1.
+WorkArea primaryWorkArea();
 
 // Where a window `window` pixels long starts when centred on a screen
 // `screen` pixels long: half the difference rounded down, negative when the
@@ -143,11 +144,13 @@ class InstanceLock {
 struct WindowOptions {
   std::string title;
   std::string url;
+  // The size the page is laid out for, in page pixels (scaled to the
+  // screen, see placeWindow), and the smallest frame, in physical pixels.
   int width = 0;
   int height = 0;
   int minWidth = 0;
   int minHeight = 0;
-  bool centred = true;
+  bool centred = true;  // placed by placeWindow; false: where the system puts it
   std::filesystem::path userDataDir;  // the browser's own profile
   std::string browser;                // a chosen browser program, "" = look for one
 };

@@ -260,19 +260,22 @@ void syncFolder(const fs::path& folder) {
 }
 
 // Asked of xrandr (or xdpyinfo) when an X display is present; Wayland
-// compositors place new windows themselves.
-ScreenSize primaryScreen() {
+// compositors place new windows themselves. The browser scales its page
+// itself: the scale stays 1.
+WorkArea primaryWorkArea() {
   if (env("DISPLAY").empty()) return {};
   std::string out;
   int w = 0, h = 0;
   if (fs::path x = findProgram("xrandr"); !x.empty() && runProgram(x, {"--current"}, &out) == 0) {
     size_t at = out.find("current ");
-    if (at != std::string::npos && std::sscanf(out.c_str() + at, "current %d x %d", &w, &h) == 2) return {w, h};
+    if (at != std::string::npos && std::sscanf(out.c_str() + at, "current %d x %d", &w, &h) == 2)
+      return {0, 0, w, h, 1.0};
   }
   out.clear();
   if (fs::path x = findProgram("xdpyinfo"); !x.empty() && runProgram(x, {}, &out) == 0) {
     size_t at = out.find("dimensions:");
-    if (at != std::string::npos && std::sscanf(out.c_str() + at, "dimensions: %dx%d", &w, &h) == 2) return {w, h};
+    if (at != std::string::npos && std::sscanf(out.c_str() + at, "dimensions: %dx%d", &w, &h) == 2)
+      return {0, 0, w, h, 1.0};
   }
   return {};
 }

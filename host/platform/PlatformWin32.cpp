@@ -25,6 +25,7 @@ namespace vude::platform {
 namespace {
 
 constexpr DWORD kExplorerWaitMs = 5000;  // longest wait for Explorer showing a saved file
+constexpr int kDefaultDpi = 96;          // the DPI of 100 % scaling
 
 std::wstring systemFolder(UINT (*get)(LPWSTR, UINT)) {
   wchar_t buf[MAX_PATH];
@@ -240,8 +241,24 @@ std::string writeDurable(const fs::path& file, std::string_view bytes) {
 // NTFS keeps renames in its journal; there is nothing to flush.
 void syncFolder(const fs::path&) {}
 
-// In physical pixels: the program is per-monitor DPI aware (its manifest).
-ScreenSize primaryScreen() { return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}; }
+// In physical pixels: the program is per-monitor DPI aware (its manifest),
+// so the work area is the primary screen's without the taskbar and the DPI
+// is the system's.
+WorkArea primaryWorkArea() {
+  WorkArea a;
+  RECT r{};
+  if (::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0) && r.right > r.left && r.bottom > r.top) {
+    a = {r.left, r.top, r.right - r.left, r.bottom - r.top, 1.0};
+  } else {
+    a = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), 1.0};
+  }
+  if (HDC screen = ::GetDC(nullptr)) {
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    if (dpi > 0) a.scale = dpi / static_cast<double>(kDefaultDpi);
+  }
+  return a;
+}
 
 // The lock is the named mutex's existence: whoever created it holds it
 // until its handle closes. A handle to somebody else's mutex is closed at

@@ -89,6 +89,7 @@ struct Window::Impl {
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
   bool sizing = false;  // the user is dragging the frame
+  WindowPlace place;    // where the app window was put
   std::mutex m;
   std::deque<std::function<void()>> queue;
 
@@ -120,16 +121,11 @@ struct Window::Impl {
     if ((::GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
     browserWindow = hwnd;
     shown = true;
-    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-    ScreenSize s = primaryScreen();
+    const WorkArea area = primaryWorkArea();
+    place = appWindowPlace(options, area);
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    if (options.centred && s.width > 0 && s.height > 0) {
-      x = centredStart(s.width, options.width);
-      y = centredStart(s.height, options.height);
-    } else {
-      flags |= SWP_NOMOVE;
-    }
-    ::SetWindowPos(hwnd, nullptr, x, y, options.width, options.height, flags);
+    if (!options.centred || area.width <= 0 || area.height <= 0) flags |= SWP_NOMOVE;
+    ::SetWindowPos(hwnd, nullptr, place.x, place.y, place.width, place.height, flags);
     if (bigIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
     if (smallIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   }

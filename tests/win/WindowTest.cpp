@@ -1,5 +1,6 @@
 // The main window with a stand-in browser (this test program under another
-// name): placed and sized by the program in physical pixels, kept from
+// name): placed and sized by the program in physical pixels from the work
+// area, kept from
 // being made smaller than the minimum, ended by terminate() through
 // dispatch, and closed by destroy(). Needs a desktop (wine under Xvfb).
 #include <gtest/gtest.h>
@@ -79,9 +80,12 @@ TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
   window->run();  // until terminate() arrives through dispatch
   user.join();
   ASSERT_TRUE(sawWindow);
-  const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
-  EXPECT_EQ(placed.left, centredStart(sw, 1440));
-  EXPECT_EQ(placed.top, centredStart(sh, 900));
+  // The desktop (1920 × 1200 at 96 DPI) holds 1440 × 900: centred in its
+  // work area.
+  RECT area{};
+  ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+  EXPECT_EQ(placed.left, area.left + centredStart(area.right - area.left, 1440));
+  EXPECT_EQ(placed.top, area.top + centredStart(area.bottom - area.top, 900));
   EXPECT_EQ(placed.right - placed.left, 1440);
   EXPECT_EQ(placed.bottom - placed.top, 900);
   EXPECT_EQ(kept.right - kept.left, 1100);
