@@ -11,6 +11,7 @@
 //                     copy the installer starts (--installed)
 //   vude --uninstall  removes the installation
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <filesystem>
 #include <iostream>
@@ -29,6 +30,7 @@
 #include "service/DataEndpoint.h"
 #include "service/Server.h"
 #include "service/Service.h"
+#include "update/DoUpdate.h"
 
 namespace fs = std::filesystem;
 namespace platform = vude::platform;
@@ -100,8 +102,13 @@ int programMain(int argc, char** argv) {
     else platform::exitNow(0);
   });
 
+  // A second start hands over to the running window and ends; the updated
+  // program instead waits for the old one, which is ending.
+  const bool windowless = hasArg(args, "--serve") || !platform::hasDisplay();
+  std::function<bool()> showRunning = [] { return platform::knockOnInstance(kInstanceLockName, platform::Knock::Show); };
   std::unique_ptr<platform::InstanceLock> instance;
-  if (!takeSingleInstance(folders.dataDir, instance)) return 0;
+  if (!takeSingleInstance(folders.dataDir, instance, hasArg(args, kUpdatedArg) || windowless ? nullptr : showRunning))
+    return 0;
 
   for (const auto& p : problems) std::cerr << p << '\n';
 
@@ -114,11 +121,16 @@ int programMain(int argc, char** argv) {
   }
   QuitAction quit;
   quitTarget = &quit;  // main never returns from here on: it ends through end()
+  platform::openInstanceDoor(kInstanceLockName, [&quit, windowless](platform::Knock k) {
+    if (k == platform::Knock::Show) return quit.showWindow(windowless);
+    quit();
+    return true;
+  });
   ServiceContext context{settings, folders, server->port(), platform::hasDisplay(), [&quit] { quit(); }};
   server->start(std::make_shared<const Service>(context));
   const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/index.html";
 
-  if (hasArg(args, "--serve") || !platform::hasDisplay()) {
+  if (windowless) {
     if (!hasArg(args, "--serve")) std::cout << kServingOnly << '\n';
     std::cout << url << std::endl;
     quit.waitForQuit();

@@ -139,6 +139,25 @@ class InstanceLock {
   State state_ = State::Unavailable;
 };
 
+// What a later start asks of the instance that holds the lock.
+enum class Knock : unsigned char {
+  Show = 1,  // bring your window to the front (this start then ends)
+  Quit = 2,  // end, as the quit action does (an uninstall is waiting)
+};
+
+// Opens this instance's door for later starts: `answer` runs on a thread of
+// its own for each knock and says whether it did what was asked. Only
+// programs of the same user reach it (POSIX: a socket checked for its
+// peer's user; Windows: a message window on the user's desktop). Stays open
+// until the process ends. Returns "" or why it could not be opened.
+std::string openInstanceDoor(const std::string& name, std::function<bool(Knock)> answer);
+
+// Asks the instance whose door is `name`; true when it answered that it
+// did. Gives up after a few seconds (an instance that is closing no longer
+// answers). Windows: lets that instance take the foreground, which the
+// starting program may grant.
+bool knockOnInstance(const std::string& name, Knock what);
+
 // The main window: on this platform family a browser in app mode showing the
 // page. Closing it ends the program.
 struct WindowOptions {
@@ -180,6 +199,10 @@ class Window {
   void terminate();
   // Closes the window.
   void destroy();
+  // Brings the window to the front, restoring it when minimised; on the
+  // window's thread (dispatch). POSIX: through the window manager (wmctrl
+  // or xdotool, where one is installed).
+  void bringToFront();
   // Once run() has returned: "" when the window was closed by the user or
   // ended on request; otherwise what went wrong (the browser ended before
   // its window showed, or it failed), with the browser's last words when it

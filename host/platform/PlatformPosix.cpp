@@ -9,10 +9,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -295,6 +301,85 @@ InstanceLock::InstanceLock(const std::string& name, const fs::path& folder) {
 
 InstanceLock::~InstanceLock() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+// The door is a socket in Linux's abstract namespace, named for the lock
+// and the user. Anyone on the machine may connect to such a socket, so
+// every peer's user is checked and a stranger gets no answer.
+namespace {
+
+constexpr int kKnockTimeoutS = 3;
+
+socklen_t doorAddress(const std::string& name, sockaddr_un& addr) {
+  addr = sockaddr_un{};
+  addr.sun_family = AF_UNIX;
+  const std::string key = name + "-door-" + std::to_string(::geteuid());
+  const size_t n = std::min(key.size(), sizeof addr.sun_path - 1);
+  std::memcpy(addr.sun_path + 1, key.data(), n);  // sun_path[0] = 0: abstract
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+}
+
+void setTimeouts(int fd) {
+  timeval tv{kKnockTimeoutS, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+bool samePeerUser(int fd) {
+#if defined(__linux__)
+  ucred peer{};
+  socklen_t len = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 && peer.uid == ::geteuid();
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+}  // namespace
+
+std::string openInstanceDoor(const std::string& name, std::function<bool(Knock)> answer) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errnoText(errno);
+  sockaddr_un addr;
+  const socklen_t len = doorAddress(name, addr);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 4) != 0) {
+    int e = errno;
+    ::close(fd);
+    return errnoText(e);
+  }
+  std::thread([fd, answer = std::move(answer)] {
+    for (;;) {
+      int peer = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (peer < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;
+      }
+      setTimeouts(peer);
+      unsigned char asked = 0;
+      if (samePeerUser(peer) && ::read(peer, &asked, 1) == 1 &&
+          (asked == static_cast<unsigned char>(Knock::Show) || asked == static_cast<unsigned char>(Knock::Quit))) {
+        const unsigned char done = answer(static_cast<Knock>(asked)) ? 1 : 0;
+        ssize_t ignored = ::write(peer, &done, 1);
+        (void)ignored;
+      }
+      ::close(peer);
+    }
+  }).detach();
+  return "";
+}
+
+bool knockOnInstance(const std::string& name, Knock what) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  setTimeouts(fd);
+  sockaddr_un addr;
+  const socklen_t len = doorAddress(name, addr);
+  unsigned char asked = static_cast<unsigned char>(what), done = 0;
+  const bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && samePeerUser(fd) &&
+                        ::write(fd, &asked, 1) == 1 && ::read(fd, &done, 1) == 1;
+  ::close(fd);
+  return answered && done == 1;
 }
 
 void exitNow(int code) {

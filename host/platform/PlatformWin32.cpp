@@ -13,6 +13,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "api/Product.h"
@@ -281,6 +284,73 @@ InstanceLock::~InstanceLock() {
 
 // The window is a browser in app mode, Edge first (see WindowWin32.cpp):
 // what is missing is Edge, not an embedded-browser runtime.
+// The door is a message-only window whose class is named for the lock, on
+// a thread of its own; a knock is one message sent to it, answered with 1
+// when done.
+namespace {
+
+constexpr UINT kKnockMessage = WM_APP + 7;
+constexpr UINT kKnockTimeoutMs = 3000;
+
+std::wstring doorClass(const std::string& name) { return widen(name) + L".door"; }
+
+LRESULT CALLBACK doorProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == kKnockMessage) {
+    auto* answer = reinterpret_cast<std::function<bool(Knock)>*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    const bool known = w == static_cast<WPARAM>(Knock::Show) || w == static_cast<WPARAM>(Knock::Quit);
+    return answer && known && (*answer)(static_cast<Knock>(w)) ? 1 : 0;
+  }
+  return ::DefWindowProcW(hwnd, msg, w, l);
+}
+
+}  // namespace
+
+std::string openInstanceDoor(const std::string& name, std::function<bool(Knock)> answer) {
+  struct Opened {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::string error;
+  };
+  auto opened = std::make_shared<Opened>();
+  std::thread([opened, cls = doorClass(name), answer = std::move(answer)]() mutable {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = doorProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = cls.c_str();
+    HWND hwnd = nullptr;
+    if (::RegisterClassExW(&wc) || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+      hwnd = ::CreateWindowExW(0, cls.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    {
+      std::lock_guard<std::mutex> lock(opened->m);
+      if (!hwnd) opened->error = systemErrorText(::GetLastError());
+      opened->done = true;
+      opened->cv.notify_all();
+    }
+    if (!hwnd) return;
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  }).detach();
+  std::unique_lock<std::mutex> lock(opened->m);
+  opened->cv.wait(lock, [&] { return opened->done; });
+  return opened->error;
+}
+
+bool knockOnInstance(const std::string& name, Knock what) {
+  HWND door = ::FindWindowExW(HWND_MESSAGE, nullptr, doorClass(name).c_str(), nullptr);
+  if (!door) return false;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(door, &pid);
+  if (pid) ::AllowSetForegroundWindow(pid);
+  DWORD_PTR done = 0;
+  if (!::SendMessageTimeoutW(door, kKnockMessage, static_cast<WPARAM>(what), 0, SMTO_ABORTIFHUNG, kKnockTimeoutMs,
+                             &done))
+    return false;
+  return done == 1;
+}
+
 const char* noWindowEngineText() {
   return "这台电脑没有找到微软 Edge 浏览器（Windows 10/11 一般自带），也没有找到 Chrome 等同类浏览器。\n\n"
          "点“确定”打开微软官网下载安装 Edge，装好后再打开本软件。";

@@ -34,9 +34,6 @@ const char* const kBrowserCandidates[] = {
 
 // How long a closing browser gets before it is killed.
 constexpr auto kBrowserCloseGrace = std::chrono::seconds(5);
-// A browser that ends this soon after its start, however it ends, never
-// showed the page: nobody closes a window that has not appeared yet.
-constexpr auto kEarlyEnd = std::chrono::seconds(2);
 // How long the browser's last output may still be on its way after it ended.
 constexpr auto kLastWordsWait = std::chrono::milliseconds(500);
 
@@ -84,14 +81,13 @@ struct Output {
 // own (so closing takes its helpers too) and dies with this process.
 struct Window::Impl {
   fs::path browser;
+  std::string title;  // the page's, which the browser shows as the window's
   pid_t pid = -1;
-  std::chrono::steady_clock::time_point started;
   std::shared_ptr<Output> output = std::make_shared<Output>();
   std::mutex m;
   std::condition_variable cv;
   bool exited = false;
   int status = 0;                            // its wait status, once exited
-  std::chrono::steady_clock::duration lived{};
   bool ending = false;
   bool closing = false;  // destroy() asked it to end
   std::deque<std::function<void()>> queue;
@@ -103,7 +99,6 @@ struct Window::Impl {
       std::lock_guard<std::mutex> lock(m);
       exited = true;
       status = st;
-      lived = std::chrono::steady_clock::now() - started;
       cv.notify_all();
     });
   }
@@ -165,7 +160,6 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& erro
   // The browser's own folder: it must not keep the caller's folder in use.
   so.workingDir = browser.parent_path();
   auto impl = std::make_unique<Impl>();
-  impl->started = std::chrono::steady_clock::now();
   Spawned sp = spawn(browser, args, so);
   ::close(pipeFds[1]);
   if (sp.pid < 0) {
@@ -174,6 +168,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& erro
     return nullptr;
   }
   impl->browser = browser;
+  impl->title = o.title;
   impl->pid = sp.pid;
   std::thread([out = impl->output, fd = pipeFds[0]] { out->read(fd); }).detach();
   impl->startReaper();
@@ -215,17 +210,25 @@ void Window::destroy() {
   if (impl_) impl_->close();
 }
 
+// The window is the browser's: only the window manager can raise it.
+// wmctrl finds it by its title; xdotool by the browser's process.
+void Window::bringToFront() {
+  if (!findProgram("wmctrl").empty() && hidden("wmctrl", {"-F", "-a", impl_->title}).empty()) return;
+  if (!findProgram("xdotool").empty())
+    hidden("xdotool", {"search", "--onlyvisible", "--pid", std::to_string(impl_->pid), "windowactivate"});
+}
+
 std::string Window::failure() const {
   int status = 0;
-  std::chrono::steady_clock::duration lived{};
   {
     std::lock_guard<std::mutex> lock(impl_->m);
     if (!impl_->exited || impl_->ending || impl_->closing) return "";
     status = impl_->status;
-    lived = impl_->lived;
   }
+  // A clean exit is the user closing the window (or a browser handing the
+  // page to one of its own already running): only a failed one is reported.
   const std::string how = howEnded(status);
-  if (how.empty() && lived >= kEarlyEnd) return "";  // the user closed it
+  if (how.empty()) return "";
   return browserEndedText(impl_->browser, how, impl_->output->text());
 }
 

@@ -309,6 +309,15 @@ void Window::run() {
   }
 }
 
+// The program that knocked granted this one the foreground (see
+// knockOnInstance); the browser's window takes it from here.
+void Window::bringToFront() {
+  HWND hwnd = impl_->browserWindow;
+  if (!hwnd || !::IsWindow(hwnd)) return;
+  if (::IsIconic(hwnd)) ::ShowWindow(hwnd, SW_RESTORE);
+  ::SetForegroundWindow(hwnd);
+}
+
 std::string Window::failure() const {
   if (impl_->ending || impl_->windowClosed || !impl_->process) return "";
   if (::WaitForSingleObject(impl_->process, 0) != WAIT_OBJECT_0) return "";

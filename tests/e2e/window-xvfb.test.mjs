@@ -114,8 +114,8 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
   assert.match(prefs.intl?.accept_languages ?? '', /^zh-CN/);
 });
 
-// Stand-in browsers that end before any window shows: one the way Chromium
-// ends without a usable sandbox, one that just leaves at once.
+// Stand-in browsers that fail before any window shows: the way Chromium
+// ends without a usable sandbox, and one that cannot open the display.
 const EARLY_ENDS = [
   {
     name: 'no usable sandbox',
@@ -124,7 +124,12 @@ const EARLY_ENDS = [
     said: /No usable sandbox! If this is a Debian system, please install the chromium-sandbox package/,
     how: /被信号 5 结束/,
   },
-  { name: 'a quiet exit at once', script: 'exit 0\n', said: null, how: /没有显示页面就结束了。/ },
+  {
+    name: 'no display',
+    script: 'echo "Missing X server or \\$DISPLAY" >&2\nexit 1\n',
+    said: /Missing X server or \$DISPLAY/,
+    how: /（退出码 1）/,
+  },
 ];
 
 test('a browser that dies before the page shows is reported, and the start fails', { timeout: 60000 }, async (t) => {
