@@ -52,9 +52,9 @@ bool hasArg(const std::vector<std::string>& args, const char* word) {
   return std::find(args.begin(), args.end(), word) != args.end();
 }
 
-// Exit codes: a start that could not show its window is not a success.
+// Exit codes: a start that could not serve or show its window is no success.
 constexpr int kExitOk = 0;
-constexpr int kExitNoWindow = 1;
+constexpr int kExitFailed = 1;
 
 // Lets a data file write in progress finish, then ends the process (and with
 // it the serving threads).
@@ -67,7 +67,7 @@ constexpr int kExitNoWindow = 1;
 // started the program (standard error, the exit code).
 [[noreturn]] void endWithoutWindow(const std::string& why) {
   platform::alert(why, platform::kMbIconError | platform::kMbOk);
-  end(kExitNoWindow);
+  end(kExitFailed);
 }
 
 }  // namespace
@@ -116,21 +116,27 @@ int programMain(int argc, char** argv) {
   try {
     server = std::make_unique<Server>();
   } catch (const std::exception& e) {
-    platform::msgBox(std::string(kStartFailed) + e.what(), platform::kMbIconError | platform::kMbOk);
-    return 0;
+    platform::alert(std::string(kStartFailed) + e.what(), platform::kMbIconError | platform::kMbOk);
+    return kExitFailed;
   }
   QuitAction quit;
   quitTarget = &quit;  // main never returns from here on: it ends through end()
-  platform::openInstanceDoor(kInstanceLockName, [&quit, windowless](platform::Knock k) {
-    if (k == platform::Knock::Show) return quit.showWindow(windowless);
-    quit();
-    return true;
-  });
+  // Later starts knock here: to see the window, or (an uninstall) to end
+  // this one. Opened once there is something to show: a start that knocks
+  // earlier, or while the missing-browser message is up, waits its turn.
+  auto openDoor = [&quit, windowless] {
+    platform::openInstanceDoor(kInstanceLockName, [&quit, windowless](platform::Knock k) {
+      if (k == platform::Knock::Show) return quit.showWindow(windowless);
+      quit();
+      return true;
+    });
+  };
   ServiceContext context{settings, folders, server->port(), platform::hasDisplay(), [&quit] { quit(); }};
   server->start(std::make_shared<const Service>(context));
   const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/index.html";
 
   if (windowless) {
+    openDoor();
     if (!hasArg(args, "--serve")) std::cout << kServingOnly << '\n';
     std::cout << url << std::endl;
     quit.waitForQuit();
@@ -153,9 +159,10 @@ int programMain(int argc, char** argv) {
   if (!window) {
     if (platform::alert(platform::noWindowEngineText(), platform::kMbIconWarning | platform::kMbOkCancel) == platform::kIdOk)
       platform::shellOpen(settings.browserDownload, settings.opener);
-    end(kExitNoWindow);
+    end(kExitFailed);
   }
   quit.attach(window.get());
+  openDoor();
   window->run();
   const std::string failure = window->failure();
   window->destroy();

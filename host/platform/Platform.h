@@ -4,6 +4,7 @@
 // ...), of which each build takes its own; nothing outside this folder tests
 // which system it runs on.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -310,6 +311,20 @@ void removeFolderLater(const std::filesystem::path& folder);
 
 // ---------------------------------------------------------------------------
 // Files.
+
+// The longest full path of a file the system takes without special
+// settings, in the units of its native paths. Windows: 259 UTF-16 units
+// (MAX_PATH less its end; a manifest's longPathAware is honoured only where
+// the machine's long-path setting is on, which is off by default). POSIX:
+// PATH_MAX (4096) less one, in bytes. Inline, so that code built without a
+// platform (the fuzz targets) has it too.
+inline std::size_t longestPath() {
+#if defined(_WIN32)
+  return 260 - 1;
+#else
+  return 4096 - 1;
+#endif
+}
 
 // The system's folder for temporary files. Windows: GetTempPath; POSIX:
 // $TMPDIR when set to an absolute path, else /tmp.

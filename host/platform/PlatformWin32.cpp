@@ -43,10 +43,18 @@ struct Started {
   std::string error;
 };
 
+// The folder children start in: this program's own, never the folder the
+// user started it from (which would stay in use for the program's life).
+fs::path childFolder() {
+  static const fs::path folder = programFile().parent_path();
+  return folder;
+}
+
 // CreateProcessW with the program as its own first word and every argument
 // quoted for the usual command-line parser; no handles are inherited.
 Started start(const fs::path& exe, const std::vector<std::string>& args, DWORD flags, WORD show) {
   Started s;
+  const std::wstring folder = childFolder().wstring();
   std::wstring cmd = commandLine(exe.wstring(), args);
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -54,7 +62,7 @@ Started start(const fs::path& exe, const std::vector<std::string>& args, DWORD f
   si.wShowWindow = show;
   PROCESS_INFORMATION pi{};
   if (!::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, flags | CREATE_UNICODE_ENVIRONMENT,
-                        nullptr, nullptr, &si, &pi)) {
+                        nullptr, folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
     s.error = exe.filename().string() + "：" + systemErrorText(::GetLastError());
     return s;
   }
@@ -157,7 +165,7 @@ int alert(const std::string& text, unsigned flags) {
 
 void shellOpen(const std::string& target, const std::string& opener) {
   if (opener.empty()) {
-    ::ShellExecuteW(nullptr, L"open", widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteW(nullptr, L"open", widen(target).c_str(), nullptr, childFolder().c_str(), SW_SHOWNORMAL);
     return;
   }
   fs::path exe = findProgram(opener);

@@ -1,12 +1,15 @@
 // The test program's entry. Started under another name or with a helper
 // flag it plays a small part for a test instead of running the tests:
 //   --write-args FILE ARGS...  writes ARGS, one a line, to FILE
+//   --write-cwd FILE           writes the folder it was started in to FILE
 //   --sleep MS                 stays running for MS milliseconds
 //   as powershell.exe          writes its arguments to %VUDE_TEST_ARGS_FILE%
 //   --press ID MS              waits up to MS ms for the program's message
 //                              box, prints its text and presses button ID
 //   as fakebrowser.exe         a browser stand-in: one captioned window of
-//                              the --window-size asked for, until closed
+//                              the --window-size asked for, until closed;
+//                              its arguments and then the folder it was
+//                              started in go to %VUDE_TEST_ARGS_FILE%
 //   --https-get URL [CA]       one request of the update client; prints what
 //                              came back as JSON
 #include <gtest/gtest.h>
@@ -32,6 +35,17 @@ namespace {
 int writeArgs(const fs::path& file, int first, int argc, char** argv) {
   std::ofstream out(file, std::ios::binary);
   for (int i = first; i < argc; ++i) out << argv[i] << '\n';
+  return out ? 0 : 2;
+}
+
+std::string currentFolder() {
+  std::error_code ec;
+  return fs::current_path(ec).string();
+}
+
+int writeCwd(const fs::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  out << currentFolder() << '\n';
   return out ? 0 : 2;
 }
 
@@ -100,7 +114,11 @@ int fakeBrowser(int argc, char** argv) {
   int width = 640, height = 480;
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]).rfind("--window-size=", 0) == 0) std::sscanf(argv[i] + 14, "%d,%d", &width, &height);
-  writeArgs(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), 1, argc, argv);
+  {
+    writeArgs(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), 1, argc, argv);
+    std::ofstream(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), std::ios::binary | std::ios::app)
+        << "cwd=" << currentFolder() << '\n';
+  }
   WNDCLASSW wc{};
   wc.lpfnWndProc = fakeBrowserProc;
   wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -124,6 +142,7 @@ int programMain(int argc, char** argv) {
   if (self == "fakebrowser") return fakeBrowser(argc, argv);
   if (self == "powershell") return writeArgs(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), 1, argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "--write-args") return writeArgs(fs::path(argv[2]), 3, argc, argv);
+  if (argc >= 3 && std::string(argv[1]) == "--write-cwd") return writeCwd(fs::path(argv[2]));
   if (argc >= 3 && std::string(argv[1]) == "--sleep") {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argv[2])));
     return 0;

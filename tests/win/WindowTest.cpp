@@ -96,6 +96,8 @@ TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
   const std::string given = wintest::slurp(dir / "args.txt");
   EXPECT_NE(given.find("--app=http://127.0.0.1:1/index.html\n"), std::string::npos) << given;
   EXPECT_NE(given.find("--user-data-dir=" + (dir / "wv2").string() + "\n"), std::string::npos) << given;
+  // Started in its own folder, not in whatever folder this program was started from.
+  EXPECT_NE(given.find("cwd=" + dir.string() + "\n"), std::string::npos) << given;
 }
 
 }  // namespace
