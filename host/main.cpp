@@ -45,6 +45,10 @@ constexpr int kWindowMinHeight = 700;
 
 constexpr const char* kSettingsFileName = "settings.json";
 
+// The program's identity on the Windows taskbar: the name of its manifest's
+// assembly identity.
+constexpr const char* kAppUserModelId = "KORVANTO.Vude";
+
 constexpr const char* kStartFailed = "启动失败：";
 constexpr const char* kServingOnly = "没有图形界面，不开窗口：请在浏览器中打开下面的地址（按 Ctrl+C 结束）。";
 
@@ -153,6 +157,12 @@ int programMain(int argc, char** argv) {
   options.minHeight = kWindowMinHeight;
   options.userDataDir = folders.browserDir;
   options.browser = settings.browser;
+  // A pin of the window starts the installed program (this one when it is
+  // not installed), under the program's own taskbar identity.
+  options.appId = kAppUserModelId;
+  std::error_code installed;
+  options.relaunchProgram = fs::exists(installedProgram(folders), installed) ? installedProgram(folders) : folders.programFile;
+  options.relaunchName = vude::product::kName;
   std::string startError;
   std::unique_ptr<platform::Window> window = platform::Window::create(options, startError);
   if (!window && !startError.empty()) endWithoutWindow(startError);

@@ -173,6 +173,12 @@ struct WindowOptions {
   bool centred = true;  // placed by placeWindow; false: where the system puts it
   std::filesystem::path userDataDir;  // the browser's own profile
   std::string browser;                // a chosen browser program, "" = look for one
+  // Where the taskbar groups and pins windows by program (Windows): the
+  // window's AppUserModel id ("" = leave the browser's), the program a pin
+  // starts (the installed one) and the name shown for it.
+  std::string appId;
+  std::filesystem::path relaunchProgram;
+  std::string relaunchName;
 };
 
 // What the user is told when no window can be made, and the page where the

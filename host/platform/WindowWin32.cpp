@@ -3,7 +3,8 @@
 // message loop. The browser runs in a job object that ends with this
 // process; its window is placed, sized, given the program's icon and kept
 // from being dragged smaller than the minimum through out-of-context
-// window events, so nothing is injected into the browser.
+// window events, so nothing is injected into the browser. The window also
+// takes the program's place on the taskbar (TaskbarWin32.cpp).
 #if defined(_WIN32)
 
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "platform/Platform.h"
 #include "platform/BrowserWindow.h"
+#include "platform/TaskbarWin32.h"
 #include "platform/win32/Shared.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +128,8 @@ struct Window::Impl {
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     if (!options.centred || area.width <= 0 || area.height <= 0) flags |= SWP_NOMOVE;
     ::SetWindowPos(hwnd, nullptr, place.x, place.y, place.width, place.height, flags);
+    if (!options.appId.empty())
+      setTaskbarIdentity(hwnd, {options.appId, options.relaunchProgram, options.relaunchName});
     if (bigIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
     if (smallIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   }
@@ -345,6 +349,8 @@ void Window::terminate() {
 void Window::destroy() {
   if (!impl_ || !impl_->process) return;
   impl_->ending = true;
+  if (impl_->browserWindow && ::IsWindow(impl_->browserWindow) && !impl_->options.appId.empty())
+    clearTaskbarIdentity(impl_->browserWindow);
   if (::WaitForSingleObject(impl_->process, 0) == WAIT_TIMEOUT) {
     ::EnumWindows(
         [](HWND hwnd, LPARAM pid) -> BOOL {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <propsys.h>
 
 #include <thread>
 
@@ -40,6 +41,50 @@ HWND browserWindow() {
   return f.hwnd;
 }
 
+// The shell's AppUserModel property keys: this format id, property 5 the id.
+constexpr GUID kAppUserModel = {0x9f4c2855, 0x9f79, 0x4b39, {0xa8, 0xd0, 0xe1, 0xd4, 0x2d, 0xe1, 0xd5, 0xf3}};
+
+// The AppUserModel id the shell reads from a window ("" when none).
+std::wstring windowAppId(HWND hwnd) {
+  using GetStoreFn = HRESULT(WINAPI*)(HWND, REFIID, void**);
+  const auto get = reinterpret_cast<GetStoreFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"shell32.dll"), "SHGetPropertyStoreForWindow")));
+  IPropertyStore* store = nullptr;
+  if (!get || FAILED(get(hwnd, IID_IPropertyStore, reinterpret_cast<void**>(&store))) || !store) return L"";
+  const PROPERTYKEY key{kAppUserModel, 5};
+  PROPVARIANT v;
+  ::PropVariantInit(&v);
+  std::wstring id;
+  if (SUCCEEDED(store->GetValue(key, &v)) && v.vt == VT_LPWSTR && v.pwszVal) id = v.pwszVal;
+  ::PropVariantClear(&v);
+  store->Release();
+  return id;
+}
+
+// Whether the shell keeps a window's properties (set through one store,
+// read back through another), tried with the shell's own calls on a window
+// of this test's own, which the program never touches.
+bool shellKeepsWindowProperties() {
+  HWND own = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  using GetStoreFn = HRESULT(WINAPI*)(HWND, REFIID, void**);
+  const auto get = reinterpret_cast<GetStoreFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"shell32.dll"), "SHGetPropertyStoreForWindow")));
+  IPropertyStore* store = nullptr;
+  if (get && SUCCEEDED(get(own, IID_IPropertyStore, reinterpret_cast<void**>(&store))) && store) {
+    PROPVARIANT v;
+    ::PropVariantInit(&v);
+    static wchar_t probe[] = L"KORVANTO.Vude.probe";
+    v.vt = VT_LPWSTR;
+    v.pwszVal = probe;  // SetValue copies it
+    store->SetValue(PROPERTYKEY{kAppUserModel, 5}, v);
+    store->Commit();
+    store->Release();
+  }
+  const bool kept = windowAppId(own) == L"KORVANTO.Vude.probe";
+  ::DestroyWindow(own);
+  return kept;
+}
+
 TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
   // Wine without a display makes no windows at all.
   HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
@@ -59,11 +104,15 @@ TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
   o.minHeight = 700;
   o.userDataDir = dir / "wv2";
   o.browser = browser.string();
+  o.appId = "KORVANTO.Vude.test";
+  o.relaunchProgram = dir / "KORVANTO Vude.exe";
+  o.relaunchName = "KORVANTO Vude";
   std::string error;
   auto window = Window::create(o, error);
   ASSERT_TRUE(window);
 
   RECT placed{}, kept{};
+  std::wstring appId;
   bool sawWindow = false;
   std::thread user([&] {
     HWND h = nullptr;
@@ -71,6 +120,7 @@ TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
     if (sawWindow) {
       // The stand-in opens at (10, 10); the program moves it once it shows.
       wintest::eventually([&] { ::GetWindowRect(h, &placed); return placed.left != 10; }, 10s);
+      appId = windowAppId(h);
       // Then a user makes it small.
       ::SetWindowPos(h, nullptr, 0, 0, 800, 500, SWP_NOMOVE | SWP_NOZORDER);
       wintest::eventually([&] { ::GetWindowRect(h, &kept); return kept.right - kept.left >= 1100; }, 10s);
@@ -89,6 +139,10 @@ TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
   EXPECT_EQ(placed.right - placed.left, 1440);
   EXPECT_EQ(placed.bottom - placed.top, 900);
   EXPECT_EQ(kept.right - kept.left, 1100);
+  // Its taskbar identity is the program's, not the browser's: where the
+  // shell keeps window properties at all (wine's does not, so there only
+  // a real Windows confirms it, see the README).
+  if (shellKeepsWindowProperties()) EXPECT_EQ(appId, L"KORVANTO.Vude.test");
   EXPECT_EQ(kept.bottom - kept.top, 700);
 
   window->destroy();
