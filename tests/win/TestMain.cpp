@@ -10,6 +10,10 @@
 //                              the --window-size asked for, until closed;
 //                              its arguments and then the folder it was
 //                              started in go to %VUDE_TEST_ARGS_FILE%
+//   as lingerbrowser.exe       the same, but it stays 60 s after its window
+//                              has closed (as Edge may run on in the
+//                              background)
+//   as crashbrowser.exe        ends at once with exit code 3, no window
 //   --https-get URL [CA]       one request of the update client; prints what
 //                              came back as JSON
 #include <gtest/gtest.h>
@@ -132,6 +136,7 @@ int fakeBrowser(int argc, char** argv) {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
+  if (fs::path(argv[0]).stem() == "lingerbrowser") std::this_thread::sleep_for(std::chrono::seconds(60));
   return 0;
 }
 
@@ -139,7 +144,8 @@ int fakeBrowser(int argc, char** argv) {
 
 int programMain(int argc, char** argv) {
   const std::string self = fs::path(argv[0]).stem().string();
-  if (self == "fakebrowser") return fakeBrowser(argc, argv);
+  if (self == "fakebrowser" || self == "lingerbrowser") return fakeBrowser(argc, argv);
+  if (self == "crashbrowser") return 3;
   if (self == "powershell") return writeArgs(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), 1, argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "--write-args") return writeArgs(fs::path(argv[2]), 3, argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "--write-cwd") return writeCwd(fs::path(argv[2]));

@@ -154,5 +154,56 @@ TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
   EXPECT_NE(given.find("cwd=" + dir.string() + "\n"), std::string::npos) << given;
 }
 
+// The app window's end ends the program even when the browser runs on
+// without it; a browser that ends before its window ever showed is a failed
+// start, not a closed window.
+TEST(WindowsWindow, EndsWithItsWindowAndReportsABrowserThatNeverShowedOne) {
+  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (!probe) GTEST_SKIP() << "no desktop to make windows on";
+  ::DestroyWindow(probe);
+  const fs::path dir = wintest::freshFolder("window-end");
+  wintest::EnvGuard args("VUDE_TEST_ARGS_FILE", (dir / "args.txt").string().c_str());
+  struct Case {
+    const char* browser;
+    bool closeIt;        // the user closes the window once it shows
+    bool failed;         // failure() says why
+  };
+  for (const Case c : {Case{"lingerbrowser.exe", true, false}, Case{"crashbrowser.exe", false, true}}) {
+    const fs::path browser = dir / c.browser;
+    fs::copy_file(wintest::selfProgram(), browser, fs::copy_options::overwrite_existing);
+    WindowOptions o;
+    o.url = "http://127.0.0.1:1/index.html";
+    o.width = 1440;
+    o.height = 900;
+    o.minWidth = 1100;
+    o.minHeight = 700;
+    o.userDataDir = dir / "wv2";
+    o.browser = browser.string();
+    std::string error;
+    auto window = Window::create(o, error);
+    ASSERT_TRUE(window) << c.browser << ": " << error;
+    std::thread user;
+    if (c.closeIt) {
+      user = std::thread([] {
+        HWND h = nullptr;
+        RECT r{};
+        // Once the program has taken the window (and moved it from where the stand-in opens it).
+        if (wintest::eventually([&] { return (h = browserWindow()) != nullptr; }, 20s) &&
+            wintest::eventually([&] { ::GetWindowRect(h, &r); return r.left != 10; }, 10s))
+          ::PostMessageW(h, WM_CLOSE, 0, 0);
+      });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    window->run();
+    const auto ran = std::chrono::steady_clock::now() - start;
+    if (user.joinable()) user.join();
+    EXPECT_LT(ran, 30s) << c.browser << ": the program did not wait for the browser to end";
+    const std::string failure = window->failure();
+    EXPECT_EQ(!failure.empty(), c.failed) << c.browser << ": " << failure;
+    if (c.failed) EXPECT_NE(failure.find("退出码 3"), std::string::npos) << failure;
+    window->destroy();
+  }
+}
+
 }  // namespace
 }  // namespace vude::platform

@@ -32,5 +32,5 @@ test('the main window with a stand-in browser', async (t) => {
   const r = prefix.run([winTests, '--gtest_filter=WindowsWindow.*'], { timeout: 120000 });
   const out = (r.stdout || '') + (r.stderr || '');
   assert.equal(r.status, 0, out);
-  assert.match(out, /\[ {2}PASSED {2}\] 1 test/, out);
+  assert.match(out, /\[ {2}PASSED {2}\] 2 tests/, out);
 });
