@@ -85,16 +85,8 @@ bool shellKeepsWindowProperties() {
   return kept;
 }
 
-TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
-  // Wine without a display makes no windows at all.
-  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  if (!probe) GTEST_SKIP() << "no desktop to make windows on";
-  ::DestroyWindow(probe);
-  const fs::path dir = wintest::freshFolder("window");
-  const fs::path browser = dir / "fakebrowser.exe";
-  fs::copy_file(wintest::selfProgram(), browser);
-  wintest::EnvGuard args("VUDE_TEST_ARGS_FILE", (dir / "args.txt").string().c_str());
-
+// The program's window options, with a stand-in browser and its profile in `dir`.
+WindowOptions standInOptions(const fs::path& dir, const fs::path& browser) {
   WindowOptions o;
   o.title = "KORVANTO Vude 2027.1 · 破碎方案三维制作";
   o.url = "http://127.0.0.1:1/index.html";
@@ -104,6 +96,24 @@ TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
   o.minHeight = 700;
   o.userDataDir = dir / "wv2";
   o.browser = browser.string();
+  return o;
+}
+
+// Wine without a display makes no windows at all.
+bool canMakeWindows() {
+  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (probe) ::DestroyWindow(probe);
+  return probe != nullptr;
+}
+
+TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
+  if (!canMakeWindows()) GTEST_SKIP() << "no desktop to make windows on";
+  const fs::path dir = wintest::freshFolder("window");
+  const fs::path browser = dir / "fakebrowser.exe";
+  fs::copy_file(wintest::selfProgram(), browser);
+  wintest::EnvGuard args("VUDE_TEST_ARGS_FILE", (dir / "args.txt").string().c_str());
+
+  WindowOptions o = standInOptions(dir, browser);
   o.appId = "KORVANTO.Vude.test";
   o.relaunchProgram = dir / "KORVANTO Vude.exe";
   o.relaunchName = "KORVANTO Vude";
@@ -158,9 +168,7 @@ TEST(WindowsWindow, PlacedCentredKeptAtItsMinimumAndClosed) {
 // without it; a browser that ends before its window ever showed is a failed
 // start, not a closed window.
 TEST(WindowsWindow, EndsWithItsWindowAndReportsABrowserThatNeverShowedOne) {
-  HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  if (!probe) GTEST_SKIP() << "no desktop to make windows on";
-  ::DestroyWindow(probe);
+  if (!canMakeWindows()) GTEST_SKIP() << "no desktop to make windows on";
   const fs::path dir = wintest::freshFolder("window-end");
   wintest::EnvGuard args("VUDE_TEST_ARGS_FILE", (dir / "args.txt").string().c_str());
   struct Case {
@@ -171,14 +179,7 @@ TEST(WindowsWindow, EndsWithItsWindowAndReportsABrowserThatNeverShowedOne) {
   for (const Case c : {Case{"lingerbrowser.exe", true, false}, Case{"crashbrowser.exe", false, true}}) {
     const fs::path browser = dir / c.browser;
     fs::copy_file(wintest::selfProgram(), browser, fs::copy_options::overwrite_existing);
-    WindowOptions o;
-    o.url = "http://127.0.0.1:1/index.html";
-    o.width = 1440;
-    o.height = 900;
-    o.minWidth = 1100;
-    o.minHeight = 700;
-    o.userDataDir = dir / "wv2";
-    o.browser = browser.string();
+    const WindowOptions o = standInOptions(dir, browser);
     std::string error;
     auto window = Window::create(o, error);
     ASSERT_TRUE(window) << c.browser << ": " << error;
