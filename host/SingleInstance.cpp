@@ -38,7 +38,7 @@ bool closeRunningInstance(const std::filesystem::path& folder, std::unique_ptr<p
   const std::string name = product::kName;
   const std::string ask = name + " 正在运行，卸载前要先关掉它。\n\n点“确定”关掉它并继续卸载。";
   if (platform::msgBox(ask, platform::kMbIconWarning | platform::kMbOkCancel) != platform::kIdOk) return false;
-  platform::knockOnInstance(kInstanceLockName, platform::Knock::Quit);
+  platform::knockOnInstance(kInstanceLockName, folder, platform::Knock::Quit);
   waitForLock(folder, held);
   if (held->state() != State::Busy) return true;
   platform::msgBox("没能关掉正在运行的 " + name + "，什么也没有删除。\n\n请先关掉它，再卸载一次。",

@@ -109,7 +109,9 @@ int programMain(int argc, char** argv) {
   // A second start hands over to the running window and ends; the updated
   // program instead waits for the old one, which is ending.
   const bool windowless = hasArg(args, "--serve") || !platform::hasDisplay();
-  std::function<bool()> showRunning = [] { return platform::knockOnInstance(kInstanceLockName, platform::Knock::Show); };
+  std::function<bool()> showRunning = [&folders] {
+    return platform::knockOnInstance(kInstanceLockName, folders.dataDir, platform::Knock::Show);
+  };
   std::unique_ptr<platform::InstanceLock> instance;
   if (!takeSingleInstance(folders.dataDir, instance, hasArg(args, kUpdatedArg) || windowless ? nullptr : showRunning))
     return 0;
@@ -128,8 +130,8 @@ int programMain(int argc, char** argv) {
   // Later starts knock here: to see the window, or (an uninstall) to end
   // this one. Opened once there is something to show: a start that knocks
   // earlier, or while the missing-browser message is up, waits its turn.
-  auto openDoor = [&quit, windowless] {
-    platform::openInstanceDoor(kInstanceLockName, [&quit, windowless](platform::Knock k) {
+  auto openDoor = [&quit, &folders, windowless] {
+    platform::openInstanceDoor(kInstanceLockName, folders.dataDir, [&quit, windowless](platform::Knock k) {
       if (k == platform::Knock::Show) return quit.showWindow(windowless);
       quit();
       return true;

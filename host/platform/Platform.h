@@ -149,15 +149,17 @@ enum class Knock : unsigned char {
 // Opens this instance's door for later starts: `answer` runs on a thread of
 // its own for each knock and says whether it did what was asked. Only
 // programs of the same user reach it (POSIX: a socket checked for its
-// peer's user; Windows: a message window on the user's desktop). Stays open
+// peer's user; Windows: a message window on the user's desktop). `name` and
+// `folder` as for InstanceLock: the door belongs to the lock. Stays open
 // until the process ends. Returns "" or why it could not be opened.
-std::string openInstanceDoor(const std::string& name, std::function<bool(Knock)> answer);
+std::string openInstanceDoor(const std::string& name, const std::filesystem::path& folder,
+                             std::function<bool(Knock)> answer);
 
-// Asks the instance whose door is `name`; true when it answered that it
-// did. Gives up after a few seconds (an instance that is closing no longer
-// answers). Windows: lets that instance take the foreground, which the
-// starting program may grant.
-bool knockOnInstance(const std::string& name, Knock what);
+// Asks the instance whose door is `name` (and `folder`); true when it
+// answered that it did. Gives up after a few seconds (an instance that is
+// closing no longer answers). Windows: lets that instance take the
+// foreground, which the starting program may grant.
+bool knockOnInstance(const std::string& name, const std::filesystem::path& folder, Knock what);
 
 // The main window: on this platform family a browser in app mode showing the
 // page. Closing it ends the program.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -303,17 +304,26 @@ InstanceLock::~InstanceLock() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
-// The door is a socket in Linux's abstract namespace, named for the lock
-// and the user. Anyone on the machine may connect to such a socket, so
-// every peer's user is checked and a stranger gets no answer.
+// The door is a socket in Linux's abstract namespace, named for the lock,
+// its folder and the user. Anyone on the machine may connect to such a
+// socket, so every peer's user is checked and a stranger gets no answer.
 namespace {
 
 constexpr int kKnockTimeoutS = 3;
 
-socklen_t doorAddress(const std::string& name, sockaddr_un& addr) {
+// FNV-1a: the same folder gives the same door in every build.
+std::uint64_t folderKey(const fs::path& folder) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : folder.string()) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
+socklen_t doorAddress(const std::string& name, const fs::path& folder, sockaddr_un& addr) {
   addr = sockaddr_un{};
   addr.sun_family = AF_UNIX;
-  const std::string key = name + "-door-" + std::to_string(::geteuid());
+  char folderHex[17];
+  std::snprintf(folderHex, sizeof folderHex, "%016llx", static_cast<unsigned long long>(folderKey(folder)));
+  const std::string key = name + "-door-" + std::to_string(::geteuid()) + "-" + folderHex;
   const size_t n = std::min(key.size(), sizeof addr.sun_path - 1);
   std::memcpy(addr.sun_path + 1, key.data(), n);  // sun_path[0] = 0: abstract
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
@@ -338,11 +348,11 @@ bool samePeerUser(int fd) {
 
 }  // namespace
 
-std::string openInstanceDoor(const std::string& name, std::function<bool(Knock)> answer) {
+std::string openInstanceDoor(const std::string& name, const fs::path& folder, std::function<bool(Knock)> answer) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return errnoText(errno);
   sockaddr_un addr;
-  const socklen_t len = doorAddress(name, addr);
+  const socklen_t len = doorAddress(name, folder, addr);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(fd, 4) != 0) {
     int e = errno;
     ::close(fd);
@@ -369,12 +379,12 @@ std::string openInstanceDoor(const std::string& name, std::function<bool(Knock)>
   return "";
 }
 
-bool knockOnInstance(const std::string& name, Knock what) {
+bool knockOnInstance(const std::string& name, const fs::path& folder, Knock what) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   setTimeouts(fd);
   sockaddr_un addr;
-  const socklen_t len = doorAddress(name, addr);
+  const socklen_t len = doorAddress(name, folder, addr);
   unsigned char asked = static_cast<unsigned char>(what), done = 0;
   const bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 && samePeerUser(fd) &&
                         ::write(fd, &asked, 1) == 1 && ::read(fd, &done, 1) == 1;

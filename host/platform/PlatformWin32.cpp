@@ -313,7 +313,8 @@ LRESULT CALLBACK doorProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-std::string openInstanceDoor(const std::string& name, std::function<bool(Knock)> answer) {
+// The named mutex is the session's whatever the folder: so is the door.
+std::string openInstanceDoor(const std::string& name, const fs::path&, std::function<bool(Knock)> answer) {
   struct Opened {
     std::mutex m;
     std::condition_variable cv;
@@ -346,7 +347,7 @@ std::string openInstanceDoor(const std::string& name, std::function<bool(Knock)>
   return opened->error;
 }
 
-bool knockOnInstance(const std::string& name, Knock what) {
+bool knockOnInstance(const std::string& name, const fs::path&, Knock what) {
   HWND door = ::FindWindowExW(HWND_MESSAGE, nullptr, doorClass(name).c_str(), nullptr);
   if (!door) return false;
   DWORD pid = 0;

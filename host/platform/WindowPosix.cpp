@@ -149,7 +149,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& erro
   const std::vector<std::string> args = appWindowArguments(o);
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-    error = browserEndedText(browser, errnoText(errno), "");
+    error = "窗口没能打开：" + errnoText(errno);
     return nullptr;
   }
   SpawnOptions so;

@@ -182,3 +182,20 @@ test('--uninstall while the program runs closes it first, with the user\'s yes',
   assert.match(asked[1], /KORVANTO Vude 正在运行，卸载前要先关掉它/);
   assert.match(asked[2], /KORVANTO Vude 已卸载/);
 });
+
+test('the door belongs to its data folder: a second start raises the window of its own folder', async (t) => {
+  const [homeA, homeB] = [tempHome(), tempHome()];
+  const [a, b] = [windowStart(homeA), windowStart(homeB)];
+  const runningA = a.start();
+  t.after(() => runningA.kill('SIGKILL'));
+  await waitFor(() => readLines(a.browserLog).length > 0, 5000, 'the window of A');
+  const runningB = b.start();
+  t.after(() => runningB.kill('SIGKILL'));
+  await waitFor(() => readLines(b.browserLog).length > 0, 5000, 'the window of B');
+
+  const second = b.start();
+  assert.deepEqual(await second.exited, { code: 0, signal: null });
+  await waitFor(() => readLines(b.wmctrlLog).length > 0, 3000, 'B raised');
+  assert.deepEqual(readLines(a.wmctrlLog), [], 'A left alone');
+  assert.equal(runningA.proc.exitCode, null, 'A still runs');
+});

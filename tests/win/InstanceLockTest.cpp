@@ -54,13 +54,13 @@ TEST(WindowsInstanceLock, ASecondStartWaitsForTheFirstToEnd) {
 TEST(WindowsInstanceDoor, AnswersKnocksOnItsOwnName) {
   // The door outlives the test: what it heard must too.
   static std::vector<platform::Knock> heard;
-  ASSERT_EQ(platform::openInstanceDoor("KORVANTOVude-test-door", [](platform::Knock k) {
+  ASSERT_EQ(platform::openInstanceDoor("KORVANTOVude-test-door", fs::path(), [](platform::Knock k) {
     heard.push_back(k);
     return k == platform::Knock::Show;
   }), "");
-  EXPECT_TRUE(platform::knockOnInstance("KORVANTOVude-test-door", platform::Knock::Show));
-  EXPECT_FALSE(platform::knockOnInstance("KORVANTOVude-test-door", platform::Knock::Quit)) << "it said it did not";
-  EXPECT_FALSE(platform::knockOnInstance("KORVANTOVude-test-nobody", platform::Knock::Show)) << "no such door";
+  EXPECT_TRUE(platform::knockOnInstance("KORVANTOVude-test-door", fs::path(), platform::Knock::Show));
+  EXPECT_FALSE(platform::knockOnInstance("KORVANTOVude-test-door", fs::path(), platform::Knock::Quit)) << "it said it did not";
+  EXPECT_FALSE(platform::knockOnInstance("KORVANTOVude-test-nobody", fs::path(), platform::Knock::Show)) << "no such door";
   EXPECT_EQ(heard, (std::vector<platform::Knock>{platform::Knock::Show, platform::Knock::Quit}));
 }
 
