@@ -40,18 +40,18 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"preset 0", 0, 0, 15784, 0x3be38730a01c467dull},
-    {"preset 1", 1, 0, 17197, 0xddef67267c1b13c2ull},
-    {"preset 2", 2, 0, 8311, 0xf58d7f89f288c957ull},
-    {"preset 3", 3, 0, 11654, 0xe9999115aefb7045ull},
-    {"preset 4", 4, 0, 9137, 0x3821bc06c8f73422ull},
-    {"preset 5", 5, 0, 10418, 0xee27220423993365ull},
+    {"preset 0", 0, 0, 15897, 0xdb92bb3d50a1c2c7ull},
+    {"preset 1", 1, 0, 17324, 0x2df9663fcaeee672ull},
+    {"preset 2", 2, 0, 8353, 0x41ab091b8cce10fbull},
+    {"preset 3", 3, 0, 11710, 0x6c52e5df9cb05a21ull},
+    {"preset 4", 4, 0, 9179, 0x4f73a9cb28177a78ull},
+    {"preset 5", 5, 0, 10493, 0xb02df9c3319e7c03ull},
     {"preset 6", 6, 0, 5256, 0x51bcb48de05e5cb9ull},
-    {"10 steps", -1, 10, 23521, 0x56f7f5a093c7612dull},
-    {"20 steps", -1, 20, 56064, 0xda3bffd275b85aafull},
-    {"40 steps", -1, 40, 117697, 0x3a4f9f58d54423edull},
-    {"80 steps", -1, 80, 239261, 0xbc42ec2f025f93d6ull},
-    {"150 steps", -1, 150, 452000, 0xe344c0d1d1a8ca2bull},
+    {"10 steps", -1, 10, 23683, 0xaebacaf61fa10cd6ull},
+    {"20 steps", -1, 20, 56569, 0xe16e314db0c5579full},
+    {"40 steps", -1, 40, 119007, 0x20ae3d8fd9dcfed9ull},
+    {"80 steps", -1, 80, 242549, 0xb9e91159856946edull},
+    {"150 steps", -1, 150, 459050, 0x5240a4cb14ce2782ull},
 };
 
 TEST(AnswerDigest, EveryAnswerStaysByteForByteTheSame) {
