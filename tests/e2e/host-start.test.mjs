@@ -133,7 +133,8 @@ function windowStart(home, args = ['--no-install']) {
   const bin = path.join(home, 'bin');
   fs.mkdirSync(bin, { recursive: true });
   const browserLog = path.join(home, 'browser-args.txt');
-  const browser = fakeProgram(home, 'browser', browserLog, "trap 'exit 0' TERM\nwhile :; do sleep 0.1; done");
+  const browser = fakeProgram(home, 'browser', browserLog,
+    `echo "cwd=$(pwd)" >> '${browserLog}'\ntrap 'exit 0' TERM\nwhile :; do sleep 0.1; done`);
   fakeProgram(bin, 'wmctrl', path.join(home, 'wmctrl.txt'));
   fakeProgram(bin, 'zenity', path.join(home, 'zenity.txt'));
   const env = { DISPLAY: ':97', VUDE_BROWSER: browser, PATH: bin + ':' + process.env.PATH };
@@ -146,7 +147,9 @@ test('a second start brings the running window to the front and ends at once; th
   const w = windowStart(home);
   const first = w.start();
   t.after(() => first.kill('SIGKILL'));
-  await waitFor(() => readLines(w.browserLog).length > 0, 5000, 'the first window');
+  await waitFor(() => readLines(w.browserLog).some((l) => l.startsWith('cwd=')), 5000, 'the first window');
+  // Started in its own folder, not in the folder the program was started from.
+  assert.ok(readLines(w.browserLog).includes('cwd=' + home), readLines(w.browserLog).join('\n'));
 
   const started = Date.now();
   const second = w.start();
