@@ -105,6 +105,9 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
   await page.waitForFunction(() => document.body.dataset.view, null, { timeout: 30000 });
   assert.equal(await page.evaluate(() => document.body.dataset.view), '3d');
   assert.equal(await page.title(), 'KORVANTO Vude 2027.1 · 破碎方案三维制作');
+  // The picture to look at shows the 3D view once it has drawn a few frames.
+  await sleep(3000);
+  assert.equal(spawnSync('import', ['-display', x.display, '-window', 'root', shot]).status, 0);
 
   const browserArgs = spawnSync('pgrep', ['-a', '-f', '--', '--user-data-dir=' + profile], { encoding: 'utf8' }).stdout;
   assert.match(browserArgs, /--lang=zh-CN/);
