@@ -6,6 +6,7 @@
 
 #include "api/JsonWriter.h"
 #include "api/Registry.h"
+#include "api/UserError.h"
 #include "JsonNumber.h"
 #include "catalog/Catalog.h"
 
@@ -221,7 +222,7 @@ void overlayJson(Record& r, const Json& stored) {
     else if (key == "kind") {
       std::optional<Kind> k;
       if (v.is_string()) k = kindFromKey(v.get_ref<const std::string&>());
-      if (!k) throw std::invalid_argument("未知的设备类型：" + v.dump());
+      if (!k) throw api::InvalidInput("未知的设备类型：" + v.dump());
       r.kind = *k;
     } else if (key == "price") r.price = readNumber(v).value_or(0);
     else if (key == "f") setIf(r.f, readNumber(v));
