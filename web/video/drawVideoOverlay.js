@@ -287,18 +287,65 @@ function drawClosing(ctx, W, H, portrait, facts, we, t) {
   ctx.globalAlpha = 1;
 }
 
+// Subtitles: the text size of the format, the box's padding around the text
+// and its height for one line, the room kept free at each side of the frame,
+// and the smallest size a line that does not fit otherwise may shrink to
+// (logical px).
+const SUBTITLE_PX = { landscape: 46, portrait: 50 };
+const SUBTITLE_MIN_PX = 34;
+const SUBTITLE_PAD_PX = 30;
+const SUBTITLE_BOX_PX = 78;
+const SUBTITLE_LINE = 1.3;        // line pitch of a second line, × text size
+const SUBTITLE_SIDE_PX = 40;
+const SUBTITLE_BOTTOM_PX = { landscape: 84 - SUBTITLE_BOX_PX / 2, portrait: 470 - SUBTITLE_BOX_PX / 2 };
+// Where a line may break: after a comma or an enumeration comma.
+const BREAK_AFTER = new Set(['，', '、']);
+
+// The lines and text size of a subtitle in a frame of logical width W:
+// one line at the format's size when it fits the frame less its margins;
+// else two lines broken after the "，" or "、" that balances them best;
+// else (no such point, or a half still too wide) the text shrinks towards
+// SUBTITLE_MIN_PX, and at that floor it breaks in the middle.
+// measure(text, px) → width in logical px. → {px, lines: [text, …]}.
+export function subtitleLayout(text, W, portrait, measure) {
+  const base = portrait ? SUBTITLE_PX.portrait : SUBTITLE_PX.landscape;
+  const room = W - 2 * (SUBTITLE_SIDE_PX + SUBTITLE_PAD_PX);
+  const widest = (lines, px) => Math.max(...lines.map((l) => measure(l, px)));
+  if (measure(text, base) <= room) return { px: base, lines: [text] };
+  const chars = [...text];
+  let best = null;
+  for (let k = 1; k < chars.length - 1; k++) {
+    if (!BREAK_AFTER.has(chars[k - 1])) continue;
+    const lines = [chars.slice(0, k).join(''), chars.slice(k).join('')];
+    const w = widest(lines, base);
+    if (!best || w < best.w) best = { lines, w };
+  }
+  const lines = best ? best.lines : [text];
+  for (let px = base; px >= SUBTITLE_MIN_PX; px--) if (widest(lines, px) <= room) return { px, lines };
+  const half = Math.ceil(chars.length / 2);
+  return { px: SUBTITLE_MIN_PX, lines: [chars.slice(0, half).join(''), chars.slice(half).join('')] };
+}
+
 function drawSubtitle(ctx, W, H, portrait, script, t) {
   const s = (script.subs ?? []).find((x) => t >= x.a && t < x.b);
   if (!s) return;
-  ctx.font = font(700, portrait ? 50 : 46);
-  const w = ctx.measureText(s.s).width + 60;
-  const cy = H - (portrait ? 470 : 84);
+  const { px, lines } = subtitleLayout(s.s, W, portrait, (text, size) => {
+    ctx.font = font(700, size);
+    return ctx.measureText(text).width;
+  });
+  ctx.font = font(700, px);
+  const w = Math.max(...lines.map((l) => ctx.measureText(l).width)) + 2 * SUBTITLE_PAD_PX;
+  const pitch = px * SUBTITLE_LINE;
+  const h = SUBTITLE_BOX_PX + (lines.length - 1) * pitch;
+  // The box grows upwards: its bottom edge stays where a one-line box has it.
+  const bottom = H - (portrait ? SUBTITLE_BOTTOM_PX.portrait : SUBTITLE_BOTTOM_PX.landscape);
   ctx.fillStyle = 'rgba(8,20,32,.74)';
-  roundRect(ctx, W / 2 - w / 2, cy - 39, w, 78, 10);
+  roundRect(ctx, W / 2 - w / 2, bottom - h, w, h, 10);
   ctx.fill();
   ctx.fillStyle = '#fff';
   ctx.textAlign = 'center';
-  ctx.fillText(s.s, W / 2, cy);
+  const first = bottom - h + SUBTITLE_BOX_PX / 2;
+  lines.forEach((l, k) => ctx.fillText(l, W / 2, first + k * pitch));
 }
 
 // The flash over the frame at time t (0: none).
