@@ -107,15 +107,50 @@ function segmentAt(segs, t) {
   return segs[segs.length - 1];
 }
 
+// Layouts of the overlay's parts, in logical px of the 1920 × 1080 frame
+// (1080 × 1920 portrait); "p" variants are the portrait ones.
+const WORD_MARK = { right: 56, y: 62, yP: 70, px: 30, pxP: 34, gap: 12, glow: 12 };
+const OPENING = {
+  y: 235, yP: 330, namePx: 112, namePxP: 92, minPx: 24, sideRoom: 120,
+  lineBelow: 110, linePx: 42, linePxP: 40, labelChars: 46,
+  nameShadow: [24, 4, 'rgba(10,30,50,.7)'], lineShadow: [14, 2, 'rgba(10,30,50,.85)'],
+};
+const TITLE_BAR = {
+  top: 44, topP: 150, height: 92, slide: 120, headPx: 54, headIn: 54, headPad: 90,
+  subPx: 34, subMinPx: 20, subIn: 36, subPad: 72, keepFree: 520, keepFreeP: 70,
+  shadow: [18, 6, 'rgba(10,30,50,.35)'],
+  inS: [0.1, 0.5], outS: 0.25,   // [s] after the segment's start, before its end
+};
+const CALLOUT = {
+  edge: 30, lift: 40, bottomFree: 130, bottomFreeP: 420, inside: 20, topFree: 168, topFreeP: 280,
+  titlePx: 30, subPx: 24, pad: 44, height: 52, heightTwo: 82, radius: 8, strip: 8,
+  textIn: 24, titleDown: 28, subDown: 61, stem: [3, 38],
+  shadow: [18, 6, 'rgba(10,30,50,.28)'],
+  inS: 0.35, outS: 0.3,           // [s] fade in after its start, out before its end
+};
+const CARD = {
+  width: 742, widthP: 940, radius: 14, head: 86, titlePx: 46, textIn: 34, rowsFrom: 96, row: 56, foot: 24,
+  rulerIn: 24, textPx: 31, valueMinPx: 18, labelRoom: 250, plainRoom: 70, slide: 60,
+  at: [[200, 120], [978, 120]], atP: [[70, 210], [70, 240]],   // the second portrait card: below the first
+};
+// The closing: the veil from 1.4 s to 2 s into the end segment, the cards
+// sliding in after it, the note under them; before it, the note on the picture.
+const CLOSING = {
+  veilS: [1.4, 2], cardS: [[1.6, 2.2], [1.9, 2.5]], veil: 0.76,
+  notePx: 25, noteY: 900, noteUpP: 400,
+  schematicPx: 20, schematicX: 56, schematicUp: 28, schematicUpP: 330, schematicBlur: 6,
+};
+
 function drawWordMark(ctx, W, portrait, facts) {
-  const y = portrait ? 70 : 62;
-  ctx.font = font(900, portrait ? 34 : 30);
+  const L = WORD_MARK;
+  const y = portrait ? L.yP : L.y;
+  ctx.font = font(900, portrait ? L.pxP : L.px);
   ctx.textAlign = 'right';
-  shadow(ctx, 12, 0, 'rgba(255,255,255,.9)');
-  let x = W - 56;
+  shadow(ctx, L.glow, 0, 'rgba(255,255,255,.9)');
+  let x = W - L.right;
   ctx.fillStyle = NAVY;
   ctx.fillText(facts.brand, x, y);
-  x -= ctx.measureText(facts.brand).width + 12;
+  x -= ctx.measureText(facts.brand).width + L.gap;
   ctx.fillText('VANTO', x, y);
   x -= ctx.measureText('VANTO').width;
   ctx.fillStyle = RED;
@@ -125,165 +160,173 @@ function drawWordMark(ctx, W, portrait, facts) {
 
 function drawOpening(ctx, W, portrait, facts, alpha) {
   if (alpha <= 0) return;
+  const L = OPENING;
   ctx.globalAlpha = alpha;
   ctx.textAlign = 'center';
   ctx.fillStyle = '#fff';
-  shadow(ctx, 24, 4, 'rgba(10,30,50,.7)');
-  const y = portrait ? 330 : 235;
-  fitFont(ctx, facts.name, 900, portrait ? 92 : 112, 24, W - 120);
+  shadow(ctx, ...L.nameShadow);
+  const y = portrait ? L.yP : L.y;
+  fitFont(ctx, facts.name, 900, portrait ? L.namePxP : L.namePx, L.minPx, W - L.sideRoom);
   ctx.fillText(facts.name, W / 2, y);
-  shadow(ctx, 14, 2, 'rgba(10,30,50,.85)');
-  ctx.font = font(700, portrait ? 40 : 42);
+  shadow(ctx, ...L.lineShadow);
+  ctx.font = font(700, portrait ? L.linePxP : L.linePx);
   const joined = facts.labels.join('　');
-  const line = portrait || [...joined].length > 46
+  const line = portrait || [...joined].length > L.labelChars
     ? (facts.rock ? facts.rock + '，' : '') + `${facts.tph} t/h，${facts.labels.length} 种成品`
     : `${facts.tph} t/h` + (joined ? '　' + joined : '');
-  ctx.fillText(line, W / 2, y + 110);
+  ctx.fillText(line, W / 2, y + L.lineBelow);
   noShadow(ctx);
   ctx.globalAlpha = 1;
 }
 
 function drawTitleBar(ctx, W, portrait, g, t) {
   if (!g?.title) return;
-  const v = smootherstep(ramp(t, g.t0 + 0.1, g.t0 + 0.5)) * (1 - ramp(t, g.t1 - 0.25, g.t1));
+  const L = TITLE_BAR;
+  const v = smootherstep(ramp(t, g.t0 + L.inS[0], g.t0 + L.inS[1])) * (1 - ramp(t, g.t1 - L.outS, g.t1));
   if (v <= 0) return;
   ctx.globalAlpha = v;
-  const left = -(1 - v) * 120;
-  const top = portrait ? 150 : 44, h = 92;
+  const left = -(1 - v) * L.slide;
+  const top = portrait ? L.topP : L.top, h = L.height;
   const head = `${g.no ?? ''} ${g.title}`.trim();
-  ctx.font = font(900, 54);
-  const partW = ctx.measureText(head).width + 90;
-  shadow(ctx, 18, 6, 'rgba(10,30,50,.35)');
+  ctx.font = font(900, L.headPx);
+  const partW = ctx.measureText(head).width + L.headPad;
+  shadow(ctx, ...L.shadow);
   ctx.fillStyle = RED;
   ctx.fillRect(left, top, partW, h);
   if (g.sub) {
-    fitFont(ctx, g.sub, 700, 34, 20, W - partW - (portrait ? 70 : 520));
-    const subW = ctx.measureText(g.sub).width + 72;
+    fitFont(ctx, g.sub, 700, L.subPx, L.subMinPx, W - partW - (portrait ? L.keepFreeP : L.keepFree));
+    const subW = ctx.measureText(g.sub).width + L.subPad;
     ctx.fillStyle = 'rgba(18,49,76,.94)';
     ctx.fillRect(left + partW, top, subW, h);
     noShadow(ctx);
     ctx.fillStyle = '#fff';
     ctx.textAlign = 'left';
-    ctx.fillText(g.sub, left + partW + 36, top + h / 2);
+    ctx.fillText(g.sub, left + partW + L.subIn, top + h / 2);
   }
   noShadow(ctx);
-  ctx.font = font(900, 54);
+  ctx.font = font(900, L.headPx);
   ctx.fillStyle = '#fff';
   ctx.textAlign = 'left';
-  ctx.fillText(head, left + 54, top + h / 2);
+  ctx.fillText(head, left + L.headIn, top + h / 2);
   ctx.globalAlpha = 1;
 }
 
 const screenPoint = { x: 0, y: 0 };
 
 function drawCallouts(ctx, W, H, portrait, script, t, cam) {
-  const bottom = H - (portrait ? 420 : 130);
+  const L = CALLOUT;
+  const bottom = H - (portrait ? L.bottomFreeP : L.bottomFree);
   for (const c of script.callouts ?? []) {
     if (t < c.a || t > c.b) continue;
-    const alpha = ramp(t, c.a, c.a + 0.35) * (1 - ramp(t, c.b - 0.3, c.b));
+    const alpha = ramp(t, c.a, c.a + L.inS) * (1 - ramp(t, c.b - L.outS, c.b));
     if (alpha <= 0) continue;
     const p = project(cam, c.at, W, H, screenPoint);
-    if (!p || p.x < 30 || p.x > W - 30 || p.y - 40 < 30 || p.y - 40 > bottom) continue;
-    ctx.font = font(700, 30);
+    if (!p || p.x < L.edge || p.x > W - L.edge || p.y - L.lift < L.edge || p.y - L.lift > bottom) continue;
+    ctx.font = font(700, L.titlePx);
     let bw = ctx.measureText(c.title).width;
-    if (c.sub) { ctx.font = font(500, 24); bw = Math.max(bw, ctx.measureText(c.sub).width); }
-    bw += 44;
-    const bh = c.sub ? 82 : 52;
-    const cx = Math.min(W - 20 - bw / 2, Math.max(20 + bw / 2, p.x));
-    const by = Math.max(p.y - 40, (portrait ? 280 : 168) + bh);
+    if (c.sub) { ctx.font = font(500, L.subPx); bw = Math.max(bw, ctx.measureText(c.sub).width); }
+    bw += L.pad;
+    const bh = c.sub ? L.heightTwo : L.height;
+    const cx = Math.min(W - L.inside - bw / 2, Math.max(L.inside + bw / 2, p.x));
+    const by = Math.max(p.y - L.lift, (portrait ? L.topFreeP : L.topFree) + bh);
     const x = cx - bw / 2, y = by - bh;
+    const [stemW, stemH] = L.stem;
     ctx.globalAlpha = alpha;
     ctx.fillStyle = '#fff';
-    ctx.fillRect(p.x - 1.5, by, 3, 38);
-    shadow(ctx, 18, 6, 'rgba(10,30,50,.28)');
+    ctx.fillRect(p.x - stemW / 2, by, stemW, stemH);
+    shadow(ctx, ...L.shadow);
     ctx.fillStyle = 'rgba(255,255,255,.95)';
-    roundRect(ctx, x, y, bw, bh, 8);
+    roundRect(ctx, x, y, bw, bh, L.radius);
     ctx.fill();
     noShadow(ctx);
     ctx.save();
-    roundRect(ctx, x, y, bw, bh, 8);
+    roundRect(ctx, x, y, bw, bh, L.radius);
     ctx.clip();
     ctx.fillStyle = STRIP[c.color] ?? NAVY;
-    ctx.fillRect(x, y, 8, bh);
+    ctx.fillRect(x, y, L.strip, bh);
     ctx.restore();
     ctx.textAlign = 'left';
     ctx.fillStyle = NAVY;
-    ctx.font = font(700, 30);
-    ctx.fillText(c.title, x + 24, y + 28);
+    ctx.font = font(700, L.titlePx);
+    ctx.fillText(c.title, x + L.textIn, y + L.titleDown);
     if (c.sub) {
       ctx.fillStyle = '#41586c';
-      ctx.font = font(500, 24);
-      ctx.fillText(c.sub, x + 24, y + 61);
+      ctx.font = font(500, L.subPx);
+      ctx.fillText(c.sub, x + L.textIn, y + L.subDown);
     }
     ctx.globalAlpha = 1;
   }
 }
 
-function cardHeight(card) { return 96 + 56 * card.rows.length + 24; }
+function cardHeight(card) { return CARD.rowsFrom + CARD.row * card.rows.length + CARD.foot; }
 
 function drawCard(ctx, card, x, y, w, alpha) {
   if (alpha <= 0) return;
+  const L = CARD;
   ctx.globalAlpha = alpha;
   const h = cardHeight(card);
   ctx.fillStyle = '#fff';
-  roundRect(ctx, x, y, w, h, 14);
+  roundRect(ctx, x, y, w, h, L.radius);
   ctx.fill();
   ctx.save();
-  roundRect(ctx, x, y, w, h, 14);
+  roundRect(ctx, x, y, w, h, L.radius);
   ctx.clip();
   ctx.fillStyle = NAVY;
-  ctx.fillRect(x, y, w, 86);
+  ctx.fillRect(x, y, w, L.head);
   ctx.restore();
   ctx.fillStyle = '#fff';
   ctx.textAlign = 'left';
-  ctx.font = font(900, 46);
-  ctx.fillText(card.title, x + 34, y + 43);
+  ctx.font = font(900, L.titlePx);
+  ctx.fillText(card.title, x + L.textIn, y + L.head / 2);
   card.rows.forEach(([label, value], r) => {
-    const top = y + 96 + 56 * r;
+    const top = y + L.rowsFrom + L.row * r;
+    const mid = top + L.row / 2;
     if (r > 0 && label) {
       ctx.fillStyle = '#d6e0eb';
-      ctx.fillRect(x + 24, top, w - 48, 1);
+      ctx.fillRect(x + L.rulerIn, top, w - 2 * L.rulerIn, 1);
     }
     if (label) {
       ctx.fillStyle = '#5d7385';
       ctx.textAlign = 'left';
-      ctx.font = font(500, 31);
-      ctx.fillText(label, x + 34, top + 28);
+      ctx.font = font(500, L.textPx);
+      ctx.fillText(label, x + L.textIn, mid);
     }
-    fitFont(ctx, value, 700, 31, 18, w - (label ? 250 : 70));
+    fitFont(ctx, value, 700, L.textPx, L.valueMinPx, w - (label ? L.labelRoom : L.plainRoom));
     ctx.fillStyle = NAVY;
     ctx.textAlign = 'right';
-    ctx.fillText(value, x + w - 34, top + 28);
+    ctx.fillText(value, x + w - L.textIn, mid);
   });
   ctx.globalAlpha = 1;
 }
 
 function drawClosing(ctx, W, H, portrait, facts, we, t) {
-  const p = ramp(t, we + 1.4, we + 2);
+  const L = CLOSING;
+  const p = ramp(t, we + L.veilS[0], we + L.veilS[1]);
   if (p <= 0) {
-    ctx.font = font(500, 20);
+    ctx.font = font(500, L.schematicPx);
     ctx.textAlign = 'left';
     ctx.fillStyle = '#fff';
-    shadow(ctx, 6, 0, '#000');
-    ctx.fillText('三维示意，设备外形和布置以总图设计为准', 56, H - (portrait ? 330 : 28));
+    shadow(ctx, L.schematicBlur, 0, '#000');
+    ctx.fillText('三维示意，设备外形和布置以总图设计为准', L.schematicX, H - (portrait ? L.schematicUpP : L.schematicUp));
     noShadow(ctx);
     return;
   }
-  ctx.globalAlpha = 0.76 * p;
+  ctx.globalAlpha = L.veil * p;
   ctx.fillStyle = '#0a1a2a';
   ctx.fillRect(0, 0, W, H);
   ctx.globalAlpha = 1;
-  const w = portrait ? 940 : 742;
+  const w = portrait ? CARD.widthP : CARD.width;
   const [c1, c2] = facts.cards;
-  const at = portrait ? [[70, 210], [70, 240 + cardHeight(c1)]] : [[200, 120], [978, 120]];
-  const q1 = smootherstep(ramp(t, we + 1.6, we + 2.2)), q2 = smootherstep(ramp(t, we + 1.9, we + 2.5));
-  drawCard(ctx, c1, at[0][0], at[0][1] + 60 * (1 - q1), w, p * q1);
-  drawCard(ctx, c2, at[1][0], at[1][1] + 60 * (1 - q2), w, p * q2);
+  const at = portrait ? [CARD.atP[0], [CARD.atP[1][0], CARD.atP[1][1] + cardHeight(c1)]] : CARD.at;
+  const [s1, s2] = L.cardS;
+  const q1 = smootherstep(ramp(t, we + s1[0], we + s1[1])), q2 = smootherstep(ramp(t, we + s2[0], we + s2[1]));
+  drawCard(ctx, c1, at[0][0], at[0][1] + CARD.slide * (1 - q1), w, p * q1);
+  drawCard(ctx, c2, at[1][0], at[1][1] + CARD.slide * (1 - q2), w, p * q2);
   ctx.globalAlpha = p;
-  ctx.font = font(500, 25);
+  ctx.font = font(500, L.notePx);
   ctx.fillStyle = '#c9d8e4';
   ctx.textAlign = 'center';
-  ctx.fillText('产量为目标值，皮带机长度和功率为估算，以总图设计和技术确认为准', W / 2, portrait ? H - 400 : 900);
+  ctx.fillText('产量为目标值，皮带机长度和功率为估算，以总图设计和技术确认为准', W / 2, portrait ? H - L.noteUpP : L.noteY);
   ctx.globalAlpha = 1;
 }
 

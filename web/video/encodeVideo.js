@@ -4,12 +4,13 @@
 // MP4 writer into memory with the index at the front.
 import { Muxer, ArrayBufferTarget } from 'mp4-muxer';
 
-import { probeCodecs, AUDIO_BITRATE, AUDIO_RATE } from './probeCodecs.js';
+import { probeCodecs, AUDIO_BITRATE, AUDIO_RATE, AUDIO_CHANNELS } from './probeCodecs.js';
 import { mixSoundtrack } from './mixSoundtrack.js';
 import { limit } from './limiter.js';
 import { renderFrame, FRAME_RATE } from './renderFrame.js';
 import { drawVideoOverlay } from './drawVideoOverlay.js';
 import { createOverlayLayer } from './overlayLayer.js';
+import { withTransfer, TRANSFER_BT709 } from './avcColour.js';
 
 export const KEY_FRAME_EVERY = 50;  // frames: a key frame every 2 s
 export const MAX_QUEUED = 6;        // frames waiting in the encoder before rendering pauses
@@ -51,16 +52,16 @@ async function encodeAudio(track, codec, muxer) {
     error: (e) => { failure ??= e; },
   });
   try {
-    enc.configure({ codec, sampleRate: AUDIO_RATE, numberOfChannels: 2, bitrate: AUDIO_BITRATE });
+    enc.configure({ codec, sampleRate: AUDIO_RATE, numberOfChannels: AUDIO_CHANNELS, bitrate: AUDIO_BITRATE });
     const L = track.getChannelData(0), R = track.getChannelData(1);
     limit([L, R]);
     for (let at = 0; at < L.length; at += AUDIO_BLOCK) {
       const n = Math.min(AUDIO_BLOCK, L.length - at);
-      const planes = new Float32Array(2 * n);
+      const planes = new Float32Array(AUDIO_CHANNELS * n);
       planes.set(L.subarray(at, at + n), 0);
       planes.set(R.subarray(at, at + n), n);
       const data = new AudioData({
-        format: 'f32-planar', sampleRate: AUDIO_RATE, numberOfFrames: n, numberOfChannels: 2,
+        format: 'f32-planar', sampleRate: AUDIO_RATE, numberOfFrames: n, numberOfChannels: AUDIO_CHANNELS,
         timestamp: Math.round(at * US_PER_S / AUDIO_RATE), data: planes,
       });
       enc.encode(data);
@@ -73,7 +74,8 @@ async function encodeAudio(track, codec, muxer) {
   if (failure) throw failure;
 }
 
-// The encoder's description of the stream, tagged as HD video.
+// The encoder's description of the stream, tagged as HD video in the
+// container's colour box and in the stream's own parameter sets.
 export function taggedMeta(meta) {
   if (!meta?.decoderConfig) return meta;
   const own = meta.decoderConfig.colorSpace ?? {};
@@ -83,7 +85,8 @@ export function taggedMeta(meta) {
     matrix: own.matrix && own.matrix !== 'rgb' ? own.matrix : VIDEO_COLOUR.matrix,
     fullRange: own.fullRange ?? VIDEO_COLOUR.fullRange,
   };
-  return { ...meta, decoderConfig: { ...meta.decoderConfig, colorSpace } };
+  const description = meta.decoderConfig.description && withTransfer(meta.decoderConfig.description, TRANSFER_BT709);
+  return { ...meta, decoderConfig: { ...meta.decoderConfig, colorSpace, ...(description ? { description } : {}) } };
 }
 
 // Waits until the GPU has finished what was drawn: a 1-pixel read.
@@ -193,7 +196,7 @@ export async function encodeVideo(kit, script, options, progress = () => {}, sto
     fastStart: 'in-memory',
     firstTimestampBehavior: 'offset',
     video: { codec: 'avc', width: W, height: H, frameRate: FRAME_RATE },
-    ...(codecs.audio ? { audio: { codec: codecs.audio === 'opus' ? 'opus' : 'aac', numberOfChannels: 2, sampleRate: AUDIO_RATE } } : {}),
+    ...(codecs.audio ? { audio: { codec: codecs.audio === 'opus' ? 'opus' : 'aac', numberOfChannels: AUDIO_CHANNELS, sampleRate: AUDIO_RATE } } : {}),
   });
 
   let failure = null;
