@@ -58,17 +58,20 @@ try {
       kit.size(W, H, 1);
       const facts = overlayFacts(ev, productLabel);
       // The opening seconds, over the whole plant.
+      // The plain run copies the finished frame into a preview canvas as the dialog does.
+      const pv = new OffscreenCanvas(960, 540);
+      let previews = 0;
+      const preview = (picture) => { pv.getContext('2d').drawImage(picture, 0, 0, pv.width, pv.height); previews++; };
       const run = async (timing) => {
         const script = { ...full, total: frames / 25 };
         const t0 = performance.now();
-        await encodeVideo(kit, script, { scale, music: true, assets, facts, timing });
+        await encodeVideo(kit, script, { scale, music: true, assets, facts, timing, ...(timing ? {} : { preview }) });
         return performance.now() - t0;
       };
       const timing = { render: 0, copy: 0, overlay: 0, encode: 0, frames: 0 };
       await run(timing);
-      const plain = { frames: 0 };
       const ms = await run(null);
-      plain.frames = frames;
+      const plain = { frames, previews };
       state.video = false;
       return { W, H, lite, ms, plain, timing, totals };
     }, { frames, scale: FORMAT_SCALE, presets: PRESETS });
@@ -76,7 +79,7 @@ try {
     const per = (k) => (t[k] / t.frames).toFixed(0);
     const fps = r.plain.frames / r.ms * 1000;
     console.log(`${mode === 'low' ? 'low-power view (4 threads)' : 'full-quality view'}, scene built ${r.lite ? 'light' : 'at full quality'}; ${r.W} × ${r.H}, ${frames} frames`);
-    console.log(`  ${fps.toFixed(2)} frames/s (sound mix and file included)`);
+    console.log(`  ${fps.toFixed(2)} frames/s (sound mix and file included; the preview redrawn ${r.plain.previews} times)`);
     console.log(`  measured split, ms per frame: render ${per('render')}, copy ${per('copy')}, overlay ${per('overlay')}, encode ${per('encode')}`
       + ` (${(t.frames / (t.render + t.copy + t.overlay + t.encode) * 1000).toFixed(2)} frames/s with the GPU waits)`);
     r.totals.forEach((s, k) => {

@@ -49,6 +49,11 @@ export function packLines(items, sep, limit) {
 // What the overlay needs of the plant besides the script: texts of the
 // opening title and rows of the closing cards, from an evaluation record.
 // `labelOf(product)` gives a product's label (its name, else its size range).
+// Closing-card limits: machine rows before "其他", characters per line and
+// lines of the product labels.
+const MACHINE_ROWS = 11;
+const LABEL_LINE_CHARS = 24, LABEL_LINES = 3;
+
 export function overlayFacts(ev, labelOf) {
   const S = ev.S ?? {};
   const piles = ev.Y?.piles ?? [];
@@ -61,12 +66,12 @@ export function overlayFacts(ev, labelOf) {
   const belts = ev.Y?.B ?? [];
   const metres = belts.reduce((s, b) => s + (Number(b.L) || 0), 0);
   const kw = Number(ev.kw) || 0, bkw = Number(ev.bkw) || 0;
-  const machineRows = models.slice(0, 11).map((r) => [r.m, r.n + ' 台']);
-  if (models.length > 11) machineRows.push(['其他', models.slice(11).reduce((s, r) => s + r.n, 0) + ' 台']);
+  const machineRows = models.slice(0, MACHINE_ROWS).map((r) => [r.m, r.n + ' 台']);
+  if (models.length > MACHINE_ROWS) machineRows.push(['其他', models.slice(MACHINE_ROWS).reduce((s, r) => s + r.n, 0) + ' 台']);
   const lineRows = [
     ['目标产量', S.tph + ' t/h'],
     ['成品', labels.length + ' 种'],
-    ...packLines(labels, '、', 24).slice(0, 3).map((l) => ['', l]),
+    ...packLines(labels, '、', LABEL_LINE_CHARS).slice(0, LABEL_LINES).map((l) => ['', l]),
     ['主机功率', Math.round(kw) + ' kW'],
     ['皮带机', `${belts.length} 条 ${Math.round(metres)} 米，${Math.round(bkw)} kW`],
     ['总装机功率', Math.round(kw + bkw) + ' kW'],
@@ -391,10 +396,16 @@ function drawSubtitle(ctx, W, H, portrait, script, t) {
   lines.forEach((l, k) => ctx.fillText(l, W / 2, first + k * pitch));
 }
 
+// The white flash [s]: in from white, out to white, and a short one at the
+// second segment and at the end segment.
+const FLASH = { inS: 0.4, outS: 0.35, cutS: 0.28 };
+// The opening title fades in over its first seconds and out before the second segment.
+const OPENING_S = { in: [0.2, 0.8], outBefore: [0.6, 0.15] };
+
 // The flash over the frame at time t (0: none).
 export function flashAlpha(t, total, w2, we) {
-  return Math.max(1 - ramp(t, 0, 0.4), ramp(t, total - 0.35, total),
-    1 - Math.abs(t - w2) / 0.28, 1 - Math.abs(t - we) / 0.28);
+  return Math.max(1 - ramp(t, 0, FLASH.inS), ramp(t, total - FLASH.outS, total),
+    1 - Math.abs(t - w2) / FLASH.cutS, 1 - Math.abs(t - we) / FLASH.cutS);
 }
 
 // ctx: 2D context of a canvas `width` × `height` px; kit: the scene kit
@@ -409,7 +420,8 @@ export function drawVideoOverlay(ctx, width, height, t, kit, script, facts) {
   const s = width / W;
   ctx.setTransform(s, 0, 0, s, 0, 0);
   ctx.textBaseline = 'middle';
-  drawOpening(ctx, W, portrait, facts, ramp(t, 0.2, 0.8) * (1 - ramp(t, w2 - 0.6, w2 - 0.15)));
+  const [inFrom, inTo] = OPENING_S.in, [outFrom, outTo] = OPENING_S.outBefore;
+  drawOpening(ctx, W, portrait, facts, ramp(t, inFrom, inTo) * (1 - ramp(t, w2 - outFrom, w2 - outTo)));
   drawTitleBar(ctx, W, portrait, segmentAt(segs, t), t);
   if (t < we) drawCallouts(ctx, W, H, portrait, script, t, kit?.cam);
   drawClosing(ctx, W, H, portrait, facts, we, t);

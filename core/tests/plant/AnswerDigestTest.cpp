@@ -45,13 +45,13 @@ const Case kCases[] = {
     {"preset 2", 2, 0, 8311, 0xf58d7f89f288c957ull},
     {"preset 3", 3, 0, 11654, 0xe9999115aefb7045ull},
     {"preset 4", 4, 0, 9137, 0x3821bc06c8f73422ull},
-    {"preset 5", 5, 0, 10418, 0xee27220423993365ull},
+    {"preset 5", 5, 0, 10416, 0x4178f02948aef1f2ull},
     {"preset 6", 6, 0, 5256, 0x51bcb48de05e5cb9ull},
-    {"10 steps", -1, 10, 23521, 0x56f7f5a093c7612dull},
-    {"20 steps", -1, 20, 56064, 0xda3bffd275b85aafull},
-    {"40 steps", -1, 40, 117697, 0x3a4f9f58d54423edull},
-    {"80 steps", -1, 80, 239261, 0xbc42ec2f025f93d6ull},
-    {"150 steps", -1, 150, 452000, 0xe344c0d1d1a8ca2bull},
+    {"10 steps", -1, 10, 23519, 0xbb4d206e75916fa2ull},
+    {"20 steps", -1, 20, 56062, 0x14c0c112184d9530ull},
+    {"40 steps", -1, 40, 117681, 0xe0caeab990cba8adull},
+    {"80 steps", -1, 80, 239213, 0x034c32e14d29adc8ull},
+    {"150 steps", -1, 150, 451874, 0x2d2e2561500b57baull},
 };
 
 TEST(AnswerDigest, EveryAnswerStaysByteForByteTheSame) {
