@@ -8,7 +8,9 @@ BUILD   := build
 WASM    := $(BUILD)/wasm
 WIN     := build-win
 JOBS    ?= $(shell nproc)
-export NODE_PATH := /usr/share/nodejs
+# Debian's emscripten runs its JavaScript optimizer with the system's Node.js,
+# which finds Debian's acorn only through this folder: set for em++ alone.
+EM_ENV  := NODE_PATH=/usr/share/nodejs
 
 .PHONY: all deps build wasm native run test test-core test-node test-e2e bench mutate assets fuzz series-pictures win test-win clean
 
@@ -21,8 +23,8 @@ $(BUILD)/.deps: scripts/deps.sh scripts/debian-packages.txt package-lock.json
 deps: $(BUILD)/.deps
 
 wasm: deps
-	@[ -f $(WASM)/build.ninja ] || emcmake cmake -S . -B $(WASM) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(WASM) -j $(JOBS)
+	@[ -f $(WASM)/build.ninja ] || $(EM_ENV) emcmake cmake -S . -B $(WASM) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(EM_ENV) cmake --build $(WASM) -j $(JOBS)
 
 native: deps wasm
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

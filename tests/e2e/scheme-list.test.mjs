@@ -3,38 +3,18 @@
 // saved into the export folder, checked with the PDF tools and LibreOffice.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import { startHost, launchBrowser, openShell, exportDir, eventually, dataFile, coreCall } from './harness.mjs';
+import { run, today, openList } from './docsTools.mjs';
 
 const NOT_SAVED = '请先在“方案库”里保存这个方案，再导出清单';
 const SAVED = '已保存到“文档\\KORVANTO Vude”：';
 const NO_PICTURES = '布置图没能画出来，这份清单里没有布置图。';
 
-function run(program, args, options = {}) {
-  const r = spawnSync(program, args, { encoding: 'utf8', ...options });
-  if (r.error) throw new Error(`${program} could not run: ${r.error.message}`);
-  assert.equal(r.status, 0, `${program} ${args.join(' ')}: ${r.stderr}`);
-  return r.stdout;
-}
-
-const today = () => {
-  const d = new Date();
-  return `${d.getFullYear()}${String(d.getMonth() + 1).padStart(2, '0')}${String(d.getDate()).padStart(2, '0')}`;
-};
-
 const msg = (page) => page.textContent('#qMsg');
-
-// Opens the dialog and waits until every preview page is drawn.
-async function openList(page) {
-  await page.click('#bQ');
-  await page.waitForSelector('#dQ[open]');
-  await page.waitForFunction(() => document.querySelectorAll('#pages canvas').length >= 5
-    && document.getElementById('qMsg').textContent === '', null, { timeout: 20000 });
-}
 
 // A digest of the pixels of each preview page, or of the area [x, y, w, h] of each.
 const pageDigests = (page, area = null) => page.evaluate((area) => [...document.querySelectorAll('#pages canvas')].map((c) => {

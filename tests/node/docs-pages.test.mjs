@@ -1,6 +1,6 @@
 // The scheme list's pages as composed (drawing operations, before any canvas):
 // wrapping, page breaks with "（接上页）", the room rules between sections,
-// footers, and the camera views of the layout pictures.
+// footers, the camera views of the layout pictures, and the texts the PDF lays over each page.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -12,7 +12,8 @@ const { layoutSchemeList } = await load('composeSchemeList.js');
 const { createPageDocument } = await load('pageDocument.js');
 const { fitProducts } = await load('infoBox.js');
 const { snapshotViews } = await load('layoutSnapshots.js');
-const { defaultNumber, dateText, documentSettings } = await load('documentSettings.js');
+const { nextFreeNumber, dateText, documentSettings } = await load('documentSettings.js');
+const { textRuns } = await load('textRuns.js');
 const core = await loadSiteCore();
 
 // A font-free measure: a wide (CJK) character is as wide as the font size,
@@ -112,6 +113,38 @@ test('the steel section stays on the electrical page while 500 pixels are left',
   }
 });
 
+test('the steel title keeps its distance from the note above it; the picture page is titled for what its pictures show', () => {
+  const pages = layoutSchemeList(contentOf(0), settings, [PICTURE], fakeMeasure);
+  const electrical = pages[pageWith(pages, '设备编号和启动顺序')];
+  const title = texts(electrical).find((o) => o.text === '钢结构重量估算');
+  assert.ok(title, 'the steel section stays on the electrical page');
+  const note = texts(electrical).filter((o) => o.y < title.y).at(-1);
+  // From the note's lower edge (19 px line) to the title's upper edge (42 px)
+  // at least the title's own height, as between a table and the next title.
+  assert.ok(title.y - 21 - (note.y + 9.5) >= 42, `${note.y} → ${title.y}`);
+
+  for (const [options, want] of [[undefined, '三维工艺布置'], [{ pictures3d: true }, '三维工艺布置'], [{ pictures3d: false }, '工艺布置']]) {
+    const composed = layoutSchemeList(contentOf(0), settings, [PICTURE], fakeMeasure, options);
+    assert.equal(texts(composed[1])[1].text, want, JSON.stringify(options));
+  }
+});
+
+test('the text layer takes each text from its left end, whatever its alignment, with one advance a character', () => {
+  const doc = createPageDocument(fakeMeasure);
+  doc.newPage('产量核对');
+  const cases = [
+    // x, alignment, text at 20 px → left end, advances
+    [100, 'left', '够用', 100, [20, 20]],
+    [600, 'right', '1,600 t/h', 600 - 90, [10, 10, 10, 10, 10, 10, 10, 10, 10]],
+    [500, 'center', '12 台', 500 - 25, [10, 10, 10, 20]],
+    [300, 'left', '𠮷野', 300, [20, 20]],      // one advance for a character outside the basic plane
+  ];
+  for (const [x, align, text] of cases) doc.text(x, 400, text, { size: 20, align });
+  doc.text(100, 500, '', { size: 20 });       // nothing drawn, nothing to find
+  const runs = textRuns(doc.page, fakeMeasure).filter((r) => r.y === 400 || r.y === 500);
+  assert.deepEqual(runs, cases.map(([, , t, left, a]) => ({ x: left, y: 400, s: 20, t, a })));
+});
+
 test('a paragraph or subtitle at the foot of a page moves to the next page', () => {
   const doc = createPageDocument(fakeMeasure);
   doc.newPage('产量核对');
@@ -170,9 +203,17 @@ test('the product line of the information box shrinks to fit, and is cut only be
   }
 });
 
-test('document number and date come from the local day', () => {
+test('document number and date come from the local day; each new document gets the next free number of its day', () => {
   const day = new Date(2025, 2, 4, 23, 59);
-  assert.equal(defaultNumber(day), 'KFT20250304-001');
+  const cases = [
+    [[], 'KFT20250304-001'],
+    [['KFT20250304-001'], 'KFT20250304-002'],
+    [['KFT20250304-001', 'KFT20250304-002'], 'KFT20250304-003'],
+    [['KFT20250304-007', 'KFT20250304-003'], 'KFT20250304-008'],      // after the highest, not into a gap
+    [['KFT20250303-004', 'KV-7', 'KFT20250304-x1', ''], 'KFT20250304-001'], // other days and forms do not count
+    [['KFT20250304-999'], 'KFT20250304-1000'],
+  ];
+  for (const [used, want] of cases) assert.equal(nextFreeNumber(used, day), want, JSON.stringify(used));
   assert.equal(dateText(day), '2025-03-04');
   assert.deepEqual(documentSettings({ customer: '  甲 ', no: ' N1 ', by: '' }, day),
     { customer: '甲', no: 'N1', by: '', date: '2025-03-04', company: '上海科凡拓技术有限公司' });

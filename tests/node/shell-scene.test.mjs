@@ -1,7 +1,7 @@
 // The stage's scene and the page shell: who uses up the reframe flag, and a
 // hint that has to stay (no WebGL).
-import test, { mock } from 'node:test';
-import { enableMockTimers } from './mockTimers.mjs';
+import test from 'node:test';
+import { installFakeClock } from './fakeClock.mjs';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { siteDir, loadSiteCore } from './core.mjs';
@@ -20,14 +20,14 @@ const sceneLike = (extra = {}) => {
 };
 
 test('the reframe flag waits for the first scene that frames the camera', () => {
-  enableMockTimers(['setTimeout']);
+  const clock = installFakeClock();
   try {
     store.load({});
     const plan = sceneLike({ idleHint: 'plan' });
     shell.setScene(plan);
     shell.state.reframe = true;
     shell.loadScheme(core.call('buildPreset', { i: 2 }));
-    mock.timers.tick(1);
+    clock.tick(1);
     assert.deepEqual(plan.calls, [true]);
     assert.equal(shell.state.reframe, true, 'the plan view does not use it up');
     const view = sceneLike({ framesCamera: true });
@@ -35,26 +35,26 @@ test('the reframe flag waits for the first scene that frames the camera', () => 
     shell.rebuildScene();
     shell.state.scheme.tph += 10;
     shell.recompute();
-    mock.timers.tick(200);
+    clock.tick(200);
     assert.deepEqual(view.calls, [true, false], 'the 3D view flies to the overview once');
-  } finally { mock.timers.reset(); }
+  } finally { clock.restore(); }
 });
 
 test('a fixed hint stays through edits and empty schemes, and comes back after a notice', () => {
-  enableMockTimers(['setTimeout']);
+  const clock = installFakeClock();
   try {
     const plan = sceneLike({ idleHint: 'plan', fixedHint: '三维打不开' });
     shell.setScene(plan);
     shell.loadScheme(core.call('buildPreset', { i: 2 }));
-    mock.timers.tick(1);
+    clock.tick(1);
     assert.equal(hint.textContent, '三维打不开');
     shell.notify('已撤销上一步');
     shell.refreshHint();  // as the edit cycle's render does
     assert.equal(hint.textContent, '已撤销上一步', 'what an action did is told');
-    mock.timers.tick(9001);
+    clock.tick(9001);
     assert.equal(hint.textContent, '三维打不开');
     shell.loadScheme(core.call('newScheme', {}));
-    mock.timers.tick(1);
+    clock.tick(1);
     assert.equal(hint.textContent, '三维打不开');
-  } finally { mock.timers.reset(); }
+  } finally { clock.restore(); }
 });

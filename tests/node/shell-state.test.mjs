@@ -1,5 +1,5 @@
-import test, { mock } from 'node:test';
-import { enableMockTimers } from './mockTimers.mjs';
+import test from 'node:test';
+import { installFakeClock } from './fakeClock.mjs';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { siteDir, loadSiteCore } from './core.mjs';
@@ -9,7 +9,7 @@ const shell = await import(path.join(siteDir, 'shell/state.js'));
 const { store } = await import(path.join(siteDir, 'shell/store.js'));
 
 test('the edit cycle keeps the last good state when an evaluation fails, and undo walks back', () => {
-  enableMockTimers(['setTimeout']);
+  const clock = installFakeClock();
   try {
     store.load({});
     const rendered = [];
@@ -49,15 +49,17 @@ test('the edit cycle keeps the last good state when an evaluation fails, and und
     assert.equal(shell.undoDepth(), 1);
     assert.equal(shell.undo(), false, 'nothing before the loaded state');
     assert.equal(shell.currentNotice(), '已撤销上一步');
-    mock.timers.tick(9000);
-    assert.equal(shell.currentNotice(), '', 'the notice lasts 9 seconds');
+    clock.tick(8999);
+    assert.equal(shell.currentNotice(), '已撤销上一步', 'the notice stands for 9 seconds');
+    clock.tick(1);
+    assert.equal(shell.currentNotice(), '', 'and goes after them');
   } finally {
-    mock.timers.reset();
+    clock.restore();
   }
 });
 
 test('the page keeps eighty snapshots however long the user edits', () => {
-  enableMockTimers(['setTimeout']);
+  const clock = installFakeClock();
   try {
     store.load({});
     const preset = core.call('buildPreset', { i: 1 });
@@ -72,6 +74,6 @@ test('the page keeps eighty snapshots however long the user edits', () => {
     assert.equal(back, 79);
     assert.equal(shell.state.scheme.tph, preset.tph + 21, 'the oldest twenty-one states are gone');
   } finally {
-    mock.timers.reset();
+    clock.restore();
   }
 });

@@ -10,10 +10,12 @@ import { addFooters } from './footer.js';
 
 const col = (label, w, align = 'l', bold = false) => ({ label, w, align, bold });
 
+// The capacity table's 设备 column holds "<model> × <n>" on one line even for
+// the longest model names ("JKQ-1200×1500II × 1"); 情况 needs two characters.
 export const COLUMNS = {
   machines: [col('序号', 52), col('设备及型号', 340, 'l', true), col('用途', 260), col('单台功率', 150), col('台数', 80, 'c')],
   process: [col('步骤', 60, 'c'), col('工序', 130, 'l', true), col('说明', 760)],
-  capacity: [col('工序', 130, 'l', true), col('设备', 190), col('要处理', 120, 'r'), col('样本能力', 130, 'r'), col('负荷', 90, 'r'), col('情况', 290)],
+  capacity: [col('工序', 130, 'l', true), col('设备', 280), col('要处理', 120, 'r'), col('样本能力', 130, 'r'), col('负荷', 90, 'r'), col('情况', 200)],
   products: [col('成品', 400, 'l', true), col('产量', 200, 'r'), col('占比', 160, 'r'), col('', 200)],
   belts: [col('编号', 60, 'l', true), col('用途', 100), col('起止位置', 360), col('带宽', 80), col('长度', 80, 'r'), col('负荷', 100, 'r'), col('功率', 104, 'r')],
   start: [col('顺序', 60, 'c'), col('编号', 70, 'l', true), col('设备', 130), col('参数', 270), col('功率', 110, 'r'), col('启动间隔', 110, 'r'), col('', 180)],
@@ -22,7 +24,8 @@ export const COLUMNS = {
 
 export const TEXT = {
   power: (kw) => `总装机功率约 ${kw} kW。皮带机长度和钢结构重量为估算，以总图设计为准。不含整线电控、土建、运输、安装。产量随石料硬度、含水含泥和给料粒度变化，以技术确认为准。`,
-  layoutTitle: '三维工艺布置',
+  layoutTitle3d: '三维工艺布置',
+  layoutTitlePlan: '工艺布置',
   legend: '蓝色：主皮带　｜　红色：回笼皮带　｜　黄色：成品皮带。布置为示意，以总图设计为准。',
   capacity: '产量核对',
   products: '成品产量',
@@ -40,6 +43,7 @@ export const TEXT = {
 const NEEDS = { powerNote: 420, capacity: 560, steel: 500 };
 const LEGEND = { dy: 12, size: 19, advance: 44 };
 const CAPACITY_GAP = 10;
+const STEEL_GAP = 24;       // between the electrical page's note and the steel title below it
 const RULE_GAP = 8;
 
 const lastRow = (k, rows) => k === rows.length - 1;
@@ -55,8 +59,9 @@ function needRoom(doc, section, need) {
   return false;
 }
 
-// `snapshots`: pictures of the layout (canvases), each drawn across the content width.
-export function layoutSchemeList(content, settings, snapshots, measure) {
+// `snapshots`: pictures of the layout (canvases), each drawn across the content
+// width; `pictures3d`: whether they show the 3D view (else the plan).
+export function layoutSchemeList(content, settings, snapshots, measure, { pictures3d = true } = {}) {
   const doc = createPageDocument(measure);
 
   doc.newPage('方案配置');
@@ -67,7 +72,7 @@ export function layoutSchemeList(content, settings, snapshots, measure) {
   doc.paragraph(TEXT.power(content.powerKw));
 
   doc.newPage('工艺流程');
-  doc.title(TEXT.layoutTitle);
+  doc.title(pictures3d ? TEXT.layoutTitle3d : TEXT.layoutTitlePlan);
   for (const shot of snapshots) doc.image(shot, CONTENT_W, Math.round((shot.height * CONTENT_W) / shot.width));
   doc.keep(LEGEND.advance);
   doc.text(MARGIN, doc.cursor + LEGEND.dy, TEXT.legend, { size: LEGEND.size, colour: COLOURS.muted });
@@ -93,7 +98,7 @@ export function layoutSchemeList(content, settings, snapshots, measure) {
   drawTable(doc, '电控', COLUMNS.start, content.start, { size: 19 });
   doc.paragraph(TEXT.startNote);
 
-  needRoom(doc, '钢结构', NEEDS.steel);
+  if (!needRoom(doc, '钢结构', NEEDS.steel)) doc.cursor += STEEL_GAP;
   doc.title(TEXT.steelTitle);
   drawTable(doc, '钢结构', COLUMNS.steel, content.steel, { subtotal: lastRow });
   doc.paragraph(TEXT.steelNote);

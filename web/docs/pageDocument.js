@@ -17,7 +17,7 @@ const HEAD = { size: 20, weight: 700, x: MARGIN, y: 106, barY: 74, barH: 4 };
 
 // One text operation: drawn with its baseline in the middle, as every text of the page.
 export function textOp(x, y, text, { size, weight = 400, colour = COLOURS.text, align = 'left' }) {
-  return { op: 'text', x, y, text: String(text), font: font(size, weight), fill: colour, align };
+  return { op: 'text', x, y, text: String(text), size, font: font(size, weight), fill: colour, align };
 }
 
 export function createPageDocument(measure) {

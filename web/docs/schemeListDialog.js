@@ -11,10 +11,11 @@ import { productLabel } from '../shell/summary.js';
 import { PAGE_W, PAGE_H } from './pageStyle.js';
 import { layoutSchemeList } from './composeSchemeList.js';
 import { paintPage, canvasMeasure } from './paintPage.js';
-import { documentSettings, defaultNumber } from './documentSettings.js';
+import { documentSettings, nextFreeNumber } from './documentSettings.js';
 import { takeLayoutSnapshots } from './layoutSnapshots.js';
 import { planViewSource } from './planViewSource.js';
 import { writePdf } from './writePdf.js';
+import { textRuns } from './textRuns.js';
 
 export const NOT_SAVED = '请先在“方案库”里保存这个方案，再导出清单';
 export const drawing = (k, n) => `正在画第 ${k} / ${n} 页…`;
@@ -39,12 +40,18 @@ const makeCanvas = (w, h) => Object.assign(document.createElement('canvas'), { w
 
 // What the open dialog works on.
 let snapshots = [];
+let pictures3d = false;
 let canvases = [];
+let composed = { pages: [], measure: null };   // what the canvases show
 let composing = Promise.resolve();
 let generation = 0;
 let settled = '';       // what the message line says once the pages are drawn
 let saving = false;
 let recomposeTimer = null;
+// Document numbers: those of the PDFs saved while the program runs, and the
+// one the field was last given.
+const issued = [];
+let proposed = null;
 
 function say(text) { $('qMsg').textContent = text; }
 
@@ -53,9 +60,10 @@ const nextFrame = () => new Promise((r) => requestAnimationFrame(() => r()));
 // The pictures of the layout, from the scene's own view source when it has
 // one (the 3D view), else drawn from the plan.
 function layoutPictures(scene, ev) {
-  const source = scene.layoutViewSource?.() ?? planViewSource(ev, productLabel);
+  const view3d = scene.layoutViewSource?.() ?? null;
+  const source = view3d ?? planViewSource(ev, productLabel);
   const box = ev.box ?? [-20, 20, -15, 15];
-  return takeLayoutSnapshots(source, box, makeCanvas);
+  return { canvases: takeLayoutSnapshots(source, box, makeCanvas), pictures3d: view3d !== null };
 }
 
 function settings() {
@@ -69,7 +77,8 @@ function compose() {
   composing = (async () => {
     const content = call('schemeListContent', { scheme: state.scheme });
     const measure = canvasMeasure(makeCanvas(1, 1).getContext('2d'));
-    const pages = layoutSchemeList(content, settings(), snapshots, measure);
+    const pages = layoutSchemeList(content, settings(), snapshots, measure, { pictures3d });
+    composed = { pages, measure };
     const holder = $('pages');
     while (canvases.length < pages.length) canvases.push(makeCanvas(PAGE_W, PAGE_H));
     canvases.length = pages.length;
@@ -105,18 +114,23 @@ async function pagesOnShow() {
 const schemeName = () => state.scheme?.name || DEFAULT_SCHEME_NAME;
 
 async function save(fileName, producer) {
-  if (!state.inUse) { say(NOT_SAVED); return; }
+  if (!state.inUse) { say(NOT_SAVED); return false; }
   saving = true;
   try {
-    await saveExport(fileName, producer, $('qMsg'));
+    return await saveExport(fileName, producer, $('qMsg'));
   } finally {
     saving = false;
   }
 }
 
-function savePdf() {
-  const name = $('qN').value + ' ' + schemeName() + '.pdf';
-  return save(name, async () => writePdf(await pagesOnShow(), { onPage: (k, n) => say(encoding(k, n)) }));
+async function savePdf() {
+  const no = $('qN').value;
+  const saved = await save(no + ' ' + schemeName() + '.pdf', async () => {
+    const shown = await pagesOnShow();
+    const text = composed.pages.map((p) => textRuns(p, composed.measure));
+    return writePdf(shown, { onPage: (k, n) => say(encoding(k, n)), text });
+  });
+  if (saved) issued.push(no.trim());
 }
 
 function saveCsv() {
@@ -130,14 +144,21 @@ export async function openSchemeList() {
   rebuildScene();
   const ev = state.evaluation;
   if (!ev) return;
-  if ($('qN').value.trim() === '') $('qN').value = defaultNumber();
+  // Each new document gets the next free number of the day, unless the
+  // user typed a number of their own that no saved PDF carries yet.
+  const typed = $('qN').value.trim();
+  if (typed === '' || typed === proposed || issued.includes(typed)) {
+    proposed = nextFreeNumber(issued);
+    $('qN').value = proposed;
+  }
   say('');
   settled = '';
   try {
-    snapshots = layoutPictures(scene, ev);
+    ({ canvases: snapshots, pictures3d } = layoutPictures(scene, ev));
   } catch (e) {
     console.error('layout pictures', e);
     snapshots = [];
+    pictures3d = false;
     settled = NO_PICTURES;
   }
   if (!d.open) d.showModal();

@@ -1,5 +1,6 @@
 // The scheme list as a PDF file: every page canvas encoded as a JPEG, one
-// after the other, and the core writes the file around the images.
+// after the other, and the core writes the file around the images, with each
+// page's texts (textRuns.js) laid invisibly over its picture.
 import { call } from '../shell/core.js';
 import { bytesToBase64, base64ToBytes } from './base64.js';
 
@@ -11,14 +12,15 @@ function jpegOf(canvas) {
   });
 }
 
-// `onPage(k, count)` is told before page k (from 1) is encoded.
-export async function writePdf(canvases, { onPage = null } = {}) {
+// `onPage(k, count)` is told before page k (from 1) is encoded; `text[k]`: the
+// text runs of page k (none when absent).
+export async function writePdf(canvases, { onPage = null, text = [] } = {}) {
   const pages = [];
   for (let k = 0; k < canvases.length; k++) {
     onPage?.(k + 1, canvases.length);
     const blob = await jpegOf(canvases[k]);
     const bytes = new Uint8Array(await blob.arrayBuffer());
-    pages.push({ w: canvases[k].width, h: canvases[k].height, jpeg: bytesToBase64(bytes) });
+    pages.push({ w: canvases[k].width, h: canvases[k].height, jpeg: bytesToBase64(bytes), text: text[k] ?? [] });
   }
   return new Blob([base64ToBytes(call('writePdf', { pages }))], { type: 'application/pdf' });
 }

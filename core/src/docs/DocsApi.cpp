@@ -1,3 +1,4 @@
+#include <cmath>
 #include <stdexcept>
 
 #include "api/Modules.h"
@@ -18,6 +19,44 @@ Json tableJson(const docs::Table& t) {
   return rows;
 }
 
+constexpr std::size_t kMostRunsPerPage = 20000;
+// What a page can draw at all [px]: beyond these a number would not fit the
+// PDF's number syntax as written, so such a run is refused.
+constexpr double kLargestFontPx = 1000;
+constexpr double kFarthestPx = 100000;
+
+bool within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+// A page's texts as drawn: {x, y, s: size, t: text, a: advance of each
+// character} in page pixels.
+std::vector<docs::PdfTextRun> textRunsArg(const Json& page) {
+  std::vector<docs::PdfTextRun> runs;
+  const auto it = page.find("text");
+  if (it == page.end() || it->is_null()) return runs;
+  if (!it->is_array() || it->size() > kMostRunsPerPage) throw ApiError("页面文字的格式不对");
+  runs.reserve(it->size());
+  for (const Json& r : *it) {
+    if (!r.is_object()) throw ApiError("页面文字的格式不对");
+    docs::PdfTextRun run;
+    run.x = needNumber(r, "x");
+    run.y = needNumber(r, "y");
+    run.size = needNumber(r, "s");
+    run.text = needString(r, "t");
+    for (const Json& a : needArray(r, "a")) {
+      if (!a.is_number()) throw ApiError("页面文字的宽度不对");
+      run.advances.push_back(a.get<double>());
+    }
+    const bool placed = within(run.x, -kFarthestPx, kFarthestPx) && within(run.y, -kFarthestPx, kFarthestPx) &&
+                        within(run.size, 0, kLargestFontPx) && run.size > 0;
+    if (!placed) throw ApiError("页面文字的位置不对");
+    if (run.advances.size() != docs::codePoints(run.text).size()) throw ApiError("页面文字的宽度不对");
+    for (double a : run.advances)
+      if (!within(a, 0, kFarthestPx)) throw ApiError("页面文字的宽度不对");
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
 std::vector<docs::PdfPage> pagesArg(const Json& args) {
   const Json& list = needArray(args, "pages");
   if (list.empty()) throw ApiError("没有要写进 PDF 的页面");
@@ -33,6 +72,7 @@ std::vector<docs::PdfPage> pagesArg(const Json& args) {
     } catch (const std::invalid_argument&) {
       throw ApiError("页面图片的编码不对");
     }
+    page.text = textRunsArg(p);
     pages.push_back(std::move(page));
   }
   return pages;

@@ -95,18 +95,22 @@ bool sameGroup(const Step& a, const Step& b) {
   return ha == hb;
 }
 
-// Steps outside its group discharging onto the same output belt.
+// Steps discharging onto the same output belt as step i, in step order: its
+// full members (they share its bin and outlet belt), then any step outside
+// the group whose outlet joins the same belt.
 std::vector<std::string> beltSharers(const Scheme& s, int i) {
   const Step& st = s.steps[i];
   std::vector<std::string> models;
-  if (st.sh.empty() || st.to.empty()) return models;
-  const std::string& key = st.sh[0];
+  std::string key = st.sh.empty() ? "" : st.sh[0];
   const bool productBelt = key.rfind(scheme::kPileKeyPrefix, 0) == 0;
-  if (key.empty() || key == "0" || (!productBelt && key != st.to[0])) return models;
+  if (key == "0" || st.to.empty() || (!productBelt && key != st.to[0])) key.clear();
   for (std::size_t k = 0; k < s.steps.size(); ++k) {
     const Step& x = s.steps[k];
-    if (static_cast<int>(k) == i || sameGroup(st, x) || x.sh.empty() || x.to.empty()) continue;
-    if (x.sh[0] == key && (productBelt || x.to[0] == key)) addDistinct(models, x.m);
+    if (static_cast<int>(k) == i) continue;
+    const bool fullMember = !st.par && x.par == st.id && !x.sep;
+    const bool outside = !key.empty() && !sameGroup(st, x) && !x.sh.empty() && !x.to.empty() && x.sh[0] == key &&
+                         (productBelt || x.to[0] == key);
+    if (fullMember || outside) addDistinct(models, x.m);
   }
   return models;
 }

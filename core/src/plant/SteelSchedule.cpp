@@ -1,9 +1,11 @@
 #include "plant/SteelSchedule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "belts/BeltSizing.h"
+#include "scheme/StepTitle.h"
 
 namespace vude::plant {
 namespace {
@@ -27,6 +29,29 @@ std::string oneDecimal(double v) {
   std::snprintf(buf, sizeof buf, "%.1f", v + (v >= 0 ? 1e-9 : -1e-9));
   return buf;
 }
+
+// Names the rows of each step by the step's process name and its model
+// ("一次筛分 2CSQ-3072 筛架及走台"), so that the rows of two steps with the same
+// model tell apart; a name that still repeats gets its step number.
+class RowNames {
+ public:
+  explicit RowNames(const scheme::Scheme& s) : s_(s), titles_(scheme::stepTitles(s)) {}
+  std::string operator()(int i, const std::string& part) {
+    const std::string& model = s_.steps[i].m;
+    const std::string& title = titles_[i];
+    // A bin's model often begins with its process name ("中间料仓 60 方").
+    const bool said = title.empty() || model.rfind(title, 0) == 0;
+    std::string name = (said ? "" : title + " ") + model + " " + part;
+    if (std::find(taken_.begin(), taken_.end(), name) != taken_.end()) name += "（第 " + std::to_string(i + 1) + " 步）";
+    taken_.push_back(name);
+    return name;
+  }
+
+ private:
+  const scheme::Scheme& s_;
+  std::vector<std::string> titles_;
+  std::vector<std::string> taken_;
+};
 
 }  // namespace
 
@@ -58,20 +83,20 @@ SteelRecord steelSchedule(const scheme::Scheme& s, const layout::Layout& y, std:
   }
   T.rows.push_back({"皮带机架、支腿、走台", std::to_string(B.size()) + " 条", beltT});
 
+  RowNames named(s);
   const int n = static_cast<int>(std::min(s.steps.size(), y.geo.size()));
   for (int i = 0; i < n; ++i) {
     const layout::Geo& g = y.geo[i];
-    const std::string& model = s.steps[i].m;
     const int units = g.n;
     switch (g.shape) {
       case layout::Shape::Feeder:
-        T.rows.push_back({model + " 原料仓及支架", "", 22 * g.fk * g.fk});
+        T.rows.push_back({named(i, "原料仓及支架"), "", 22 * g.fk * g.fk});
         break;
       case layout::Shape::Bin: {
         const double h = g.yt - g.ym;
         const double A = 2 * (g.lx + g.lz) * h + g.lx * g.lz * 1.5;
         const double kg = plateKg(A, 11) * 1.35 + 4 * g.ym * kColumnKgM * 1.5 + 4 * (g.lx + g.lz) * kJoistKgM + 600;
-        T.rows.push_back({model + " 仓体及支架",
+        T.rows.push_back({named(i, "仓体及支架"),
                           oneDecimal(g.lx) + " × " + oneDecimal(g.lz) + " × " + oneDecimal(h) + " m", kg / 1000});
         break;
       }
@@ -81,7 +106,7 @@ SteelRecord steelSchedule(const scheme::Scheme& s, const layout::Layout& y, std:
                            std::ceil(g.w / 1.2) * g.d * kJoistKgM + g.w * g.d * 49.5 + 2 * (g.w + g.d) * 13 +
                            g.yp * 120 + 300) *
                           1.08;
-        T.rows.push_back({model + " 设备平台",
+        T.rows.push_back({named(i, "设备平台"),
                           oneDecimal(g.w) + " × " + oneDecimal(g.d) + " m，高 " + oneDecimal(g.yp) + " m", kg / 1000});
         if (!g.nobin) {
           const bool sharedBin = g.common.has_value();
@@ -90,7 +115,7 @@ SteelRecord steelSchedule(const scheme::Scheme& s, const layout::Layout& y, std:
           const double binKg = plateKg(A, 11) * 1.25 + plateKg(b * g.lz * 1.35 + b, 13) +
                                2 * (b + g.lz) * (kEdgeBeamKgM + kLightLegKgM) + 4 * g.yb * kColumnKgM +
                                (b + g.lz) * 40 + 4 * g.yb * 16 * 1.3;
-          T.rows.push_back({model + " " + (sharedBin ? "共用" : "缓冲") + "料仓及支架",
+          T.rows.push_back({named(i, std::string(sharedBin ? "共用" : "缓冲") + "料仓及支架"),
                             oneDecimal(b) + " × " + oneDecimal(g.lz) + " m", binKg / 1000});
         }
         break;
@@ -106,15 +131,15 @@ SteelRecord steelSchedule(const scheme::Scheme& s, const layout::Layout& y, std:
                                units * (plateKg(2.6 * g.W + 5, 10) * 1.25 + plateKg(2.6 * g.W, 12));
         const int k = static_cast<int>(g.gr.size());
         const double chutes = k * units * (plateKg(4 * g.W + 8, 9) * 1.25 + plateKg(2.2 * g.W, 11));
-        T.rows.push_back({model + " 筛架及走台",
+        T.rows.push_back({named(i, "筛架及走台"),
                           std::to_string(units) + " 台，高约 " + std::to_string(std::lround(g.yF)) + " m",
                           frame / 1000});
-        T.rows.push_back({model + " 分料斗、筛下料斗", "", hoppers / 1000});
-        T.rows.push_back({model + " 出料溜槽", std::to_string(k * units) + " 个", chutes / 1000});
+        T.rows.push_back({named(i, "分料斗、筛下料斗"), "", hoppers / 1000});
+        T.rows.push_back({named(i, "出料溜槽"), std::to_string(k * units) + " 个", chutes / 1000});
         break;
       }
       case layout::Shape::Washer:
-        T.rows.push_back({model + " 支架", std::to_string(units) + " 台", 2.2 * units});
+        T.rows.push_back({named(i, "支架"), std::to_string(units) + " 台", 2.2 * units});
         break;
       default:  // the primary crusher stands in its feeder's structure; mobile plants need none
         break;

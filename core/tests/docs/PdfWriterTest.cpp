@@ -79,6 +79,71 @@ TEST(WritePdf, ObjectsAndCrossReferenceOfOneAndThreePages) {
   }
 }
 
+PdfTextRun run(double x, double y, double size, const std::string& text, std::vector<double> advances) {
+  return {x, y, size, text, std::move(advances)};
+}
+
+TEST(WritePdf, TextLayerSharesOneFontAndKeepsTheCrossReferenceExact) {
+  std::vector<PdfPage> pages{page('a', 500), page('b', 700)};
+  pages[0].text = {run(78, 166, 42, "钢结构", {42, 42, 42}), run(100, 300, 20, "B800 × 19 m", std::vector<double>(11, 11))};
+  pages[1].text = {run(78, 1684, 18, "上海", {18, 18})};
+  const std::string pdf = writePdf(pages);
+  const Parsed p = parse(pdf);
+  // Two pages (3 … 8), then the Type0 font, its CID font, descriptor and ToUnicode map.
+  ASSERT_EQ(p.count, 13);
+  for (int k = 1; k < p.count; ++k)
+    EXPECT_EQ(pdf.compare(p.offsets[k - 1], std::to_string(k).size() + 6, std::to_string(k) + " 0 obj"), 0) << "object " << k;
+  const auto object = [&](int k) { return pdf.substr(p.offsets[k - 1], (k + 1 < p.count ? p.offsets[k] : p.xref) - p.offsets[k - 1]); };
+  for (int f : {3, 6}) EXPECT_NE(object(f).find("/Resources<</Font<</F 9 0 R>>/XObject<</I " + std::to_string(f + 1) + " 0 R>>>>"), std::string::npos);
+  EXPECT_NE(object(9).find("/Subtype/Type0/BaseFont/STSong-Light/Encoding/UniGB-UCS2-H/DescendantFonts[10 0 R]/ToUnicode 12 0 R"), std::string::npos);
+  EXPECT_NE(object(10).find("/CIDSystemInfo<</Registry(Adobe)/Ordering(GB1)"), std::string::npos);
+  EXPECT_NE(object(11).find("/Type/FontDescriptor"), std::string::npos);
+
+  // Every stream's length is its data's.
+  for (int k = 1; k < p.count; ++k) {
+    const std::string o = object(k);
+    const std::size_t at = o.find("/Length ");
+    if (at == std::string::npos) continue;
+    const std::size_t start = o.find(">>\nstream\n") + 10;
+    EXPECT_EQ(std::stoul(o.substr(at + 8)), o.find("\nendstream") - start) << "object " << k;
+  }
+
+  // The image is drawn first, the text over it, neither filled nor stroked.
+  const std::string contents = object(5);
+  EXPECT_NE(contents.find("stream\nq 595 0 0 842 0 0 cm /I Do Q\nBT\n3 Tr\n/F 42 Tf\n"), std::string::npos);
+  // In page pixels scaled to points; the line's middle at y 166, so its
+  // baseline 0.38 em lower: (1754 − 166 − 0.38 · 42) · 842 / 1754.
+  EXPECT_NE(contents.find("0.479839 0 0 0.480046 37.427 754.651 Tm\n100 Tz <94A27ED36784> Tj\n"), std::string::npos) << contents;
+  // Half-wide characters: each shown at 55 % of its em, spaces too.
+  EXPECT_NE(contents.find("55 Tz <004200380030003000200"), std::string::npos) << contents;
+
+  // Copying maps every code back: runs of used codes ("0", "1"; "8", "9") as ranges.
+  const std::string cmap = object(12);
+  for (const char* range : {"<0020> <0020> <0020>", "<0030> <0031> <0030>", "<0038> <0039> <0038>", "<0042> <0042> <0042>",
+                            "<006D> <006D> <006D>", "<00D7> <00D7> <00D7>", "<4E0A> <4E0A> <4E0A>", "<6D77> <6D77> <6D77>"})
+    EXPECT_NE(cmap.find(range), std::string::npos) << range;
+  EXPECT_NE(cmap.find("/CMapName /Adobe-Identity-UCS def"), std::string::npos);
+}
+
+TEST(WritePdf, TextPositionsFollowTheDrawnAdvances) {
+  // Advances of 11.004 px at 20 px round to 55.02 %; the pen follows the
+  // rounded value, so the tenth character still starts where it was drawn.
+  const std::string ops = textLayerOperators({run(0, 0, 20, "0123456789", std::vector<double>(10, 11.004))}, 1240, 1754);
+  EXPECT_NE(ops.find("55.02 Tz <0030003100320033003400350036003700380039> Tj"), std::string::npos) << ops;
+  // Mixed widths break the run where the scaling changes.
+  const std::string mixed = textLayerOperators({run(0, 0, 20, "1 台", {11, 5.5, 20})}, 1240, 1754);
+  EXPECT_NE(mixed.find("55 Tz <0031> Tj\n27.5 Tz <0020> Tj\n100 Tz <53F0> Tj\n"), std::string::npos) << mixed;
+}
+
+TEST(WritePdf, CharactersBeyondTheTwoByteCodesCopyAsReplacement) {
+  EXPECT_EQ(codePoints("a野𠮷"), (std::u32string{U'a', U'野', U'\U00020BB7'}));
+  EXPECT_EQ(codePoints("\xff\xc3"), (std::u32string{0xFFFD, 0xFFFD}));       // broken bytes
+  EXPECT_EQ(codePoints("\xed\xa0\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD}));  // a surrogate
+  const std::string ops = textLayerOperators({run(0, 0, 20, "𠮷", {20})}, 1240, 1754);
+  EXPECT_NE(ops.find("<FFFD>"), std::string::npos);
+  EXPECT_NE(toUnicodeCMap({codePoints("𠮷")}).find("<FFFD> <FFFD> <FFFD>"), std::string::npos);
+}
+
 TEST(Base64, RoundTripsEveryLengthAndRefusesDamage) {
   std::string bytes;
   for (int k = 0; k < 300; ++k) bytes += static_cast<char>(k * 7);

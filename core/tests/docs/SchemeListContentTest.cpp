@@ -118,10 +118,10 @@ TEST(ProcessText, MachinesNameSettingDestinationAndSharing) {
   scheme::Scheme s;
   scheme::Step cone = step("c", "CKRB-1321II", {"s"});
   cone.css = 18;
-  scheme::Step member = step("d", "CKRB-1321II", {"s"});
+  scheme::Step member = step("d", "QMV-675", {"s"});
   member.css = 16.5;
   member.par = "c";
-  scheme::Step fed = step("e", "CKRB-1321II", {"s"});
+  scheme::Step fed = step("e", "QMC-675", {"s"});
   fed.par = "c";
   fed.sep = true;
   scheme::Step sand = step("v", "KLZ-1100", {"P"});
@@ -131,9 +131,10 @@ TEST(ProcessText, MachinesNameSettingDestinationAndSharing) {
     int i;
     const char* text;
   } rows[] = {
-      {0, "1 台 CKRB-1321II，排料口约 18 mm，出料去 3CSQ-1854。"},
-      {1, "1 台 CKRB-1321II，排料口约 16.5 mm，出料去 3CSQ-1854。和 CKRB-1321II 共用料仓和出料皮带。"},
-      {2, "1 台 CKRB-1321II，出料去 3CSQ-1854。和 CKRB-1321II 共用料仓。"},
+      // The head names its full member, not the one that only shares its feed.
+      {0, "1 台 CKRB-1321II，排料口约 18 mm，出料去 3CSQ-1854。和 QMV-675 共用出料皮带。"},
+      {1, "1 台 QMV-675，排料口约 16.5 mm，出料去 3CSQ-1854。和 CKRB-1321II 共用料仓和出料皮带。"},
+      {2, "1 台 QMC-675，出料去 3CSQ-1854。和 CKRB-1321II 共用料仓。"},
       {3, "1 台 KLZ-1100，出料到料堆。"},  // no setting word for a sand maker
   };
   for (const Row& r : rows) EXPECT_EQ(processText(s, r.i), r.text) << r.i;

@@ -40,18 +40,18 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"preset 0", 0, 0, 15784, 0x3be38730a01c467dull},
-    {"preset 1", 1, 0, 17197, 0xddef67267c1b13c2ull},
-    {"preset 2", 2, 0, 8311, 0xf58d7f89f288c957ull},
-    {"preset 3", 3, 0, 11654, 0xe9999115aefb7045ull},
-    {"preset 4", 4, 0, 9137, 0x3821bc06c8f73422ull},
-    {"preset 5", 5, 0, 10416, 0x4178f02948aef1f2ull},
+    {"preset 0", 0, 0, 15897, 0xdb92bb3d50a1c2c7ull},
+    {"preset 1", 1, 0, 17324, 0x2df9663fcaeee672ull},
+    {"preset 2", 2, 0, 8353, 0x41ab091b8cce10fbull},
+    {"preset 3", 3, 0, 11710, 0x6c52e5df9cb05a21ull},
+    {"preset 4", 4, 0, 9179, 0x4f73a9cb28177a78ull},
+    {"preset 5", 5, 0, 10491, 0xbf68e6a65b761252ull},
     {"preset 6", 6, 0, 5256, 0x51bcb48de05e5cb9ull},
-    {"10 steps", -1, 10, 23519, 0xbb4d206e75916fa2ull},
-    {"20 steps", -1, 20, 56062, 0x14c0c112184d9530ull},
-    {"40 steps", -1, 40, 117681, 0xe0caeab990cba8adull},
-    {"80 steps", -1, 80, 239213, 0x034c32e14d29adc8ull},
-    {"150 steps", -1, 150, 451874, 0x2d2e2561500b57baull},
+    {"10 steps", -1, 10, 23681, 0x56fc597052acc0b5ull},
+    {"20 steps", -1, 20, 56567, 0x3f91d9ed835c1542ull},
+    {"40 steps", -1, 40, 118991, 0x13395f8aab3adf19ull},
+    {"80 steps", -1, 80, 242501, 0x990e5e3fd0b9c647ull},
+    {"150 steps", -1, 150, 458924, 0x5e2cea168f3fa5efull},
 };
 
 TEST(AnswerDigest, EveryAnswerStaysByteForByteTheSame) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "plant/EvaluatePlant.h"
+#include "scheme/Presets.h"
+
 namespace vude::plant {
 namespace {
 
@@ -138,6 +143,39 @@ TEST(SteelSchedule, FeederPlatformBinAndScreenRows) {
     sum += rows[n].t;
   }
   EXPECT_NEAR(T.total, sum, 1e-9);
+}
+
+TEST(SteelSchedule, RowsNameTheirStepAndNeverRepeat) {
+  // The ready-made scheme with two 2CSQ-3072 screens: one screens first, one second.
+  const SteelRecord T = evaluatePlant(scheme::buildPreset(0)).T;
+  std::set<std::string> names;
+  for (const SteelRow& r : T.rows) EXPECT_TRUE(names.insert(r.name).second) << r.name;
+  for (const char* name : {"一次筛分 2CSQ-3072 筛架及走台", "二次筛分 2CSQ-3072 筛架及走台", "一次筛分 2CSQ-3072 出料溜槽",
+                           "二次筛分 2CSQ-3072 分料斗、筛下料斗", "中碎 QMC-675 设备平台"})
+    EXPECT_EQ(names.count(name), 1u) << name;
+  // A bin whose model already says what it is is not named twice.
+  EXPECT_EQ(names.count("中间料仓 60 方 仓体及支架"), 1u);
+
+  // Every ready-made scheme, and two steps the user gave the same name and model.
+  for (int p = 0; p < static_cast<int>(scheme::presetList().size()); ++p) {
+    std::set<std::string> seen;
+    for (const SteelRow& r : evaluatePlant(scheme::buildPreset(p)).T.rows)
+      EXPECT_TRUE(seen.insert(r.name).second) << "preset " << p + 1 << ": " << r.name;
+  }
+  scheme::Scheme s;
+  s.steps.resize(2);
+  for (scheme::Step& st : s.steps) {
+    st.m = "WSQ-915";
+    st.title = "洗砂";
+  }
+  layout::Layout y;
+  y.geo.resize(2);
+  for (layout::Geo& g : y.geo) g.shape = layout::Shape::Washer;
+  std::vector<belts::BeltSegment> B;
+  const SteelRecord W = steelSchedule(s, y, B);
+  ASSERT_EQ(W.rows.size(), 3u);
+  EXPECT_EQ(W.rows[1].name, "洗砂 WSQ-915 支架");
+  EXPECT_EQ(W.rows[2].name, "洗砂 WSQ-915 支架（第 2 步）");
 }
 
 }  // namespace
