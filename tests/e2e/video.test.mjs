@@ -220,6 +220,54 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
     assert.deepEqual(over, []);
   });
 
+  await t.test('a frame put together in the renderer equals the overlay painted over a copy of the picture', async () => {
+    const diffs = await page.evaluate(async (clips) => {
+      const { call } = await import('./shell/core.js');
+      const { state, hooks } = await import('./shell/state.js');
+      const { overlayFacts, drawVideoOverlay } = await import('./video/drawVideoOverlay.js');
+      const { productLabel } = await import('./shell/summary.js');
+      const { renderFrame } = await import('./video/renderFrame.js');
+      const { createOverlayLayer } = await import('./video/overlayLayer.js');
+      const kit = hooks.sceneKit;
+      const script = call('buildVideoScript', { scheme: state.scheme, clips, box: kit.plan().box, vertical: true });
+      const facts = overlayFacts(call('evaluatePlant', { scheme: state.scheme }), productLabel);
+      const W = 270, H = 480;
+      kit.size(W, H, 1);
+      const pixels = (source) => {
+        const c = new OffscreenCanvas(W, H).getContext('2d');
+        c.drawImage(source, 0, 0);
+        return c.getImageData(0, 0, W, H).data;
+      };
+      const layer = createOverlayLayer(kit, W, H);
+      const end = script.segs.at(-1);
+      // A subtitle with its half-clear box; the closing veil and cards.
+      const out = [];
+      for (const t of [(script.subs[0].a + script.subs[0].b) / 2, end.t0 + 2.6]) {
+        renderFrame(kit, script, t);
+        const copy = new OffscreenCanvas(W, H);
+        const cx = copy.getContext('2d');
+        cx.drawImage(kit.rd.domElement, 0, 0);
+        drawVideoOverlay(cx, W, H, t, kit, script, facts);
+        const want = pixels(copy);
+        renderFrame(kit, script, t);
+        layer.clear();
+        drawVideoOverlay(layer.ctx, W, H, t, kit, script, facts);
+        layer.compose();
+        const got = pixels(kit.rd.domElement);
+        let sum = 0, max = 0;
+        for (let i = 0; i < want.length; i += 4) {
+          for (let k = 0; k < 3; k++) { const d = Math.abs(want[i + k] - got[i + k]); sum += d; max = Math.max(max, d); }
+        }
+        out.push({ t, mean: sum / (W * H * 3), max });
+      }
+      layer.dispose();
+      return out;
+    }, clips);
+    // Rounding leaves a few levels at the soft edges of shadows and glyphs; a
+    // wrong blend would shift every half-clear box and the veil by tens.
+    for (const d of diffs) assert.ok(d.mean < 0.5 && d.max <= 16, JSON.stringify(d));
+  });
+
   await t.test('the subtitle file is the script\'s, in SRT form', () => {
     const text = fs.readFileSync(srt, 'utf8');
     assert.equal(text, script.srt);

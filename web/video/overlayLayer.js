@@ -2,9 +2,10 @@
 // so that the finished frame stays where it was drawn and goes to the
 // encoder without being read back: the overlay canvas becomes a texture on
 // one quad over the whole view, drawn after the plant without clearing it.
-// The canvas goes up with straight alpha and the quad's shader multiplies it
-// in after its colour encoding, so the blend over the picture is the one the
-// 2D canvas itself would make; no tone mapping, no fog.
+// The canvas goes up as it holds its pixels (alpha multiplied in), its
+// colours come out of the shader as they went in, and they are blended over
+// the picture as the 2D canvas itself would blend them (source + picture ×
+// (1 − alpha)); no tone mapping, no fog.
 //
 // createOverlayLayer(kit, width, height) → {ctx, canvas, compose(), dispose()}
 // or null when the kit has no three.js renderer of its own.
@@ -17,13 +18,15 @@ export function createOverlayLayer(kit, width, height) {
   const ctx = canvas.getContext('2d');
   const texture = new THREE.CanvasTexture(canvas);
   texture.colorSpace = THREE.SRGBColorSpace;
-  texture.premultiplyAlpha = false;
+  texture.premultiplyAlpha = true;
   texture.generateMipmaps = false;
   texture.minFilter = THREE.LinearFilter;
   texture.magFilter = THREE.LinearFilter;
   const material = new THREE.MeshBasicMaterial({
-    map: texture, transparent: true, premultipliedAlpha: true, toneMapped: false,
-    depthTest: false, depthWrite: false, fog: false,
+    map: texture, transparent: true, toneMapped: false, depthTest: false, depthWrite: false, fog: false,
+    blending: THREE.CustomBlending,
+    blendSrc: THREE.OneFactor, blendDst: THREE.OneMinusSrcAlphaFactor,
+    blendSrcAlpha: THREE.OneFactor, blendDstAlpha: THREE.OneMinusSrcAlphaFactor,
   });
   const geometry = new THREE.PlaneGeometry(2, 2);
   const quad = new THREE.Mesh(geometry, material);

@@ -71,6 +71,8 @@ export function failureText(e) {
 // ahead of the first frame the preview's sound is started [s].
 const PREVIEW_SIZE = { landscape: [960, 540], portrait: [540, 960] };
 const PREVIEW_RATE = 48000;
+// The frame size of each format as a share of 1920 × 1080.
+const FORMAT_SCALE = { h: 1, f: 2 / 3, v: 1 };
 const SOUND_LEAD_S = 0.1;
 
 // The dialog's state and elements, shared by its stages below.
@@ -99,7 +101,7 @@ function readOptions(d) {
     music: d.$('vm').checked,
     vertical: f === 'v',
     room: d.$('ve').checked,
-    scale: f === 'f' ? 2 / 3 : 1,
+    scale: FORMAT_SCALE[f] ?? 1,
     file: voice ? d.recording : null,
   };
 }
