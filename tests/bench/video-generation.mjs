@@ -78,7 +78,9 @@ try {
     const t = r.timing;
     const per = (k) => (t[k] / t.frames).toFixed(0);
     const fps = r.plain.frames / r.ms * 1000;
-    console.log(`${mode === 'low' ? 'low-power view (4 threads)' : 'full-quality view'}, scene built ${r.lite ? 'light' : 'at full quality'}; ${r.W} × ${r.H}, ${frames} frames`);
+    console.log(`${mode === 'low' ? 'low-power view (4 threads)' : 'full-quality view'}: `
+      + `${r.lite ? 'the light plant rebuilt at full quality for the video, shadows as the light view has them' : 'the plant at full quality'}; `
+      + `${r.W} × ${r.H}, ${frames} frames`);
     console.log(`  ${fps.toFixed(2)} frames/s (sound mix and file included; the preview redrawn ${r.plain.previews} times)`);
     console.log(`  measured split, ms per frame: render ${per('render')}, copy ${per('copy')}, overlay ${per('overlay')}, encode ${per('encode')}`
       + ` (${(t.frames / (t.render + t.copy + t.overlay + t.encode) * 1000).toFixed(2)} frames/s with the GPU waits)`);
