@@ -60,8 +60,14 @@ try {
       // The opening seconds, over the whole plant.
       // The plain run copies the finished frame into a preview canvas as the dialog does.
       const pv = new OffscreenCanvas(960, 540);
-      let previews = 0;
-      const preview = (picture) => { pv.getContext('2d').drawImage(picture, 0, 0, pv.width, pv.height); previews++; };
+      let previews = 0, previewMs = 0;
+      const preview = (picture) => {
+        const t0 = performance.now();
+        pv.getContext('2d').drawImage(picture, 0, 0, pv.width, pv.height);
+        pv.getContext('2d').getImageData(0, 0, 1, 1);  // the copy done, not only queued
+        previewMs += performance.now() - t0;
+        previews++;
+      };
       const run = async (timing) => {
         const script = { ...full, total: frames / 25 };
         const t0 = performance.now();
@@ -71,7 +77,7 @@ try {
       const timing = { render: 0, copy: 0, overlay: 0, encode: 0, frames: 0 };
       await run(timing);
       const ms = await run(null);
-      const plain = { frames, previews };
+      const plain = { frames, previews, previewMs };
       state.video = false;
       return { W, H, lite, ms, plain, timing, totals };
     }, { frames, scale: FORMAT_SCALE, presets: PRESETS });
@@ -81,7 +87,8 @@ try {
     console.log(`${mode === 'low' ? 'low-power view (4 threads)' : 'full-quality view'}: `
       + `${r.lite ? 'the light plant rebuilt at full quality for the video, shadows as the light view has them' : 'the plant at full quality'}; `
       + `${r.W} × ${r.H}, ${frames} frames`);
-    console.log(`  ${fps.toFixed(2)} frames/s (sound mix and file included; the preview redrawn ${r.plain.previews} times)`);
+    console.log(`  ${fps.toFixed(2)} frames/s (sound mix and file included; the preview redrawn ${r.plain.previews} times, `
+      + `${(r.plain.previewMs / Math.max(1, r.plain.previews)).toFixed(1)} ms each)`);
     console.log(`  measured split, ms per frame: render ${per('render')}, copy ${per('copy')}, overlay ${per('overlay')}, encode ${per('encode')}`
       + ` (${(t.frames / (t.render + t.copy + t.overlay + t.encode) * 1000).toFixed(2)} frames/s with the GPU waits)`);
     r.totals.forEach((s, k) => {
