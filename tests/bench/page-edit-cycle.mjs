@@ -10,6 +10,10 @@
 // and shows the edit. Then the page's start-up with a stored draft of 40 and
 // 300 steps. Targets: 16 ms median with style and layout for every edit on
 // 40 steps, 8 ms on the ready-made scheme; ready in 1 s (40) and 3 s (300).
+// Then the 40-step plant with the 3D view running (low-power mode), adding
+// per edit the time until the rebuilt plant is on the stage and the longest
+// task on the way, and the start-up to the first complete 3D frame (targets:
+// 4 s for 40 steps, 15 s for 300).
 import fs from 'node:fs';
 import { startHost, launchBrowser, openShell, tempHome, homeWithData, coreCall } from '../e2e/harness.mjs';
 
@@ -105,6 +109,36 @@ async function editTable({ scheme, runs, kinds }) {
   const observer = new MutationObserver(() => {});
   observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
   const list = document.getElementById('steps');
+  // With the 3D view running: how long until the rebuilt plant is on the
+  // stage, and the longest main-thread task on the way (long tasks only).
+  const view = shell.getScene();
+  const kit = view?.kit ?? null;
+  const tasks = [];
+  if (kit) new PerformanceObserver((l) => { for (const e of l.getEntries()) tasks.push(e); }).observe({ type: 'longtask' });
+  let rebuiltAt = 0;
+  if (kit) {
+    const rebuild = view.rebuild.bind(view);
+    view.rebuild = (...args) => { rebuiltAt = performance.now(); return rebuild(...args); };
+  }
+  // The input's own task plus the rebuild from its start (after the page's
+  // rebuild delay) until the new plant stands and its first frame is done.
+  const drawnAfter = async (plan, inputMs) => {
+    const until = performance.now() + 120000;
+    while (kit.plan() === plan || kit.plan()?.partial) {
+      if (performance.now() > until) return NaN;
+      await new Promise((r) => setTimeout(r, 2));
+    }
+    // Done on the GPU: a fence, polled, so the waiting holds no main-thread task.
+    const gl = kit.rd.getContext();
+    const fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl.flush();
+    while (gl.getSyncParameter(fence, gl.SYNC_STATUS) !== gl.SIGNALED) await new Promise((r) => setTimeout(r, 1));
+    gl.deleteSync(fence);
+    const at = performance.now();
+    // Long-task entries arrive a little after their task.
+    await new Promise((r) => setTimeout(r, 100));
+    return inputMs + at - rebuiltAt;
+  };
   for (const kind of kinds) {
     const k0 = K[kind];
     if (!k0) { out[kind] = null; continue; }
@@ -123,11 +157,14 @@ async function editTable({ scheme, runs, kinds }) {
     let inCards = 0;
     let outside = 0;
     let failed = 0;
+    const drawn = [], longest = [];
     for (let k = 0; k < runs; k++) {
       k0.prepare?.(k);
       await frame();
       observer.takeRecords();
       const before = shell.state.evaluation;
+      const planBefore = kit?.plan();
+      tasks.length = 0;
       const t0 = performance.now();
       k0.act(k);
       const t1 = performance.now();
@@ -137,6 +174,10 @@ async function editTable({ scheme, runs, kinds }) {
       if (shell.state.evaluation === before || !k0.check(k)) failed++;
       script.push(t1 - t0);
       total.push(t2 - t0);
+      if (kit) {
+        drawn.push(await drawnAfter(planBefore, t1 - t0));
+        longest.push(Math.max(0, ...tasks.filter((e) => e.startTime >= t0 - 1).map((e) => e.duration)));
+      }
       k0.after?.(k);
       await frame();
     }
@@ -144,7 +185,10 @@ async function editTable({ scheme, runs, kinds }) {
       a.sort((x, y) => x - y);
       return { median: a[Math.floor(a.length / 2)], p90: a[Math.min(a.length - 1, Math.floor(a.length * 0.9))] };
     };
-    out[kind] = { script: stat(script), total: stat(total), inCards: inCards / runs, outside: outside / runs, failed };
+    out[kind] = {
+      script: stat(script), total: stat(total), inCards: inCards / runs, outside: outside / runs, failed,
+      drawn: kit ? stat(drawn) : null, longest: kit ? stat(longest) : null,
+    };
   }
   observer.disconnect();
   return { steps: steps().length, table: out };
@@ -153,18 +197,46 @@ async function editTable({ scheme, runs, kinds }) {
 const pad = (s, n) => String(s).padEnd(n);
 const ms = (v) => v.toFixed(1).padStart(6);
 
-async function startUp(browser, steps) {
+async function startUp(browser, steps, { webgl = false } = {}) {
   const draft = coreCall('samplePlant', { steps });
   const home = homeWithData(JSON.stringify({ draft }));
   const host = await startHost({ home });
   try {
-    const { page } = await openShell(browser, host);
+    const { page } = await openShell(browser, host, { webgl });
     await page.waitForFunction((n) => document.querySelectorAll('#steps .card').length === n, steps, { timeout: 120000 });
     // Time from navigation to the cards on screen, laid out.
-    return await page.evaluate(() => { void document.getElementById('steps').offsetHeight; return performance.now(); });
+    const cards = await page.evaluate(() => { void document.getElementById('steps').offsetHeight; return performance.now(); });
+    if (!webgl) return { cards };
+    // … and to the first frame of the whole 3D plant, done on the GPU.
+    const plant = await page.evaluate(async () => {
+      const shell = await import('/shell/state.js');
+      for (;;) {
+        const kit = shell.getScene()?.kit;
+        const plan = kit?.plan();
+        if (plan && !plan.partial && plan.dz === shell.state.evaluation) {
+          const gl = kit.rd.getContext();
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+          return performance.now();
+        }
+        await new Promise((r) => setTimeout(r, 5));
+      }
+    });
+    return { cards, plant };
   } finally {
     await host.stop();
     fs.rmSync(home, { recursive: true, force: true });
+  }
+}
+
+function printTable(label, r, runsDone) {
+  console.log(`\n${label} (${r.steps} 步), ${runsDone} runs: script / with style and layout, median (p90), DOM mutations in cards / elsewhere`
+    + (r.table[KINDS[0]]?.drawn ? '; 3D: input and rebuild until the new plant is drawn (the rebuild delay left out) / longest task' : ''));
+  for (const kind of KINDS) {
+    const x = r.table[kind];
+    if (!x) { console.log(`  ${pad(kind, 12)} —`); continue; }
+    console.log(`  ${pad(kind, 12)} ${ms(x.script.median)} (${ms(x.script.p90)}) / ${ms(x.total.median)} (${ms(x.total.p90)}) ms`
+      + `   ${x.inCards.toFixed(0).padStart(4)} / ${x.outside.toFixed(0).padStart(3)}${x.failed ? `   ${x.failed} WRONG` : ''}`
+      + (x.drawn ? `   3D ${ms(x.drawn.median)} / ${ms(x.longest.median)} ms` : ''));
   }
 }
 
@@ -175,17 +247,29 @@ try {
   const { page } = await openShell(browser, host);
   for (const [i, plant] of PLANTS.entries()) {
     if (only && !only.has(i)) continue;
-    const r = await page.evaluate(editTable, { scheme: plant.scheme(), runs, kinds: KINDS });
-    console.log(`\n${plant.label} (${r.steps} 步), ${runs} runs: script / with style and layout, median (p90), DOM mutations in cards / elsewhere`);
-    for (const kind of KINDS) {
-      const x = r.table[kind];
-      if (!x) { console.log(`  ${pad(kind, 12)} —`); continue; }
-      console.log(`  ${pad(kind, 12)} ${ms(x.script.median)} (${ms(x.script.p90)}) / ${ms(x.total.median)} (${ms(x.total.p90)}) ms`
-        + `   ${x.inCards.toFixed(0).padStart(4)} / ${x.outside.toFixed(0).padStart(3)}${x.failed ? `   ${x.failed} WRONG` : ''}`);
+    printTable(plant.label, await page.evaluate(editTable, { scheme: plant.scheme(), runs, kinds: KINDS }), runs);
+  }
+  // The 40-step plant again with the 3D view running (the page's low-power
+  // mode: WebGL here is SwiftShader), fewer runs: every frame is slow.
+  if (!only || only.has(1)) {
+    const { page: page3d, context } = await openShell(browser, host, { webgl: true });
+    await page3d.evaluate(async () => {
+      const shell = await import('/shell/state.js');
+      while (!shell.getScene()?.kit) await new Promise((r) => setTimeout(r, 20));
+    });
+    const runs3d = Math.min(runs, 5);
+    printTable('40 步, 3D view on (low-power)', await page3d.evaluate(editTable, { scheme: PLANTS[1].scheme(), runs: runs3d, kinds: KINDS }), runs3d);
+    await context.close();
+  }
+  if (withStartUp) {
+    console.log('\nstart-up with a stored draft: navigation to the cards laid out; with the 3D view (low-power), to its first complete frame:');
+    for (const n of [40, 300]) {
+      const plain = await startUp(browser, n);
+      const with3d = await startUp(browser, n, { webgl: true });
+      console.log(`  ${String(n).padStart(4)} 步 ${plain.cards.toFixed(0).padStart(6)} ms;  3D view on: cards ${with3d.cards.toFixed(0)} ms, `
+        + `whole plant drawn ${with3d.plant.toFixed(0)} ms`);
     }
   }
-  if (withStartUp) console.log('\nstart-up with a stored draft (navigation to the cards laid out):');
-  if (withStartUp) for (const n of [40, 300]) console.log(`  ${String(n).padStart(4)} 步 ${(await startUp(browser, n)).toFixed(0).padStart(6)} ms`);
 } finally {
   await browser.close();
   await host.stop();

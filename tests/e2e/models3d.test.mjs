@@ -65,7 +65,10 @@ test('each cone look shows its own springs, flywheel or hydraulic cylinders', as
     const cyl = g.getObjectByName('cylinder');
     const wheel = g.getObjectByName('flywheel');
     const wheelMats = [];
-    wheel?.traverse((o) => { if (o.isMesh) wheelMats.push(hex(o.material)); });
+    // Faces of plain palette colours share one mesh, each vertex naming its colour slot.
+    const slotHexes = (o) => [...new Set(o.geometry.attributes.slot.array)]
+      .map((k) => o.material.userData.slotColours[k]).map((v) => '#' + o.material.color.clone().setRGB(v.x, v.y, v.z).getHexString());
+    wheel?.traverse((o) => { if (o.isMesh) wheelMats.push(...(o.geometry.attributes.slot ? slotHexes(o) : [hex(o.material)])); });
     return {
       springs: spring?.count ?? 0, springColour: spring ? hex(spring.material) : null,
       cylinders: cyl?.count ?? 0, cylColour: cyl ? hex(cyl.material) : null,

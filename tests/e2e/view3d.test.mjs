@@ -79,13 +79,13 @@ function installProbes() {
 async function showScheme(page, scheme) {
   return page.evaluate(async (scheme) => {
     const shell = await import('/shell/state.js');
-    const before = window.__plant(shell.state.evaluation?.Y.P ?? [])?.uuid;
+    const before = shell.getScene()?.plan();
     shell.loadScheme(scheme);
     const P = shell.state.evaluation.Y.P;
     const until = Date.now() + 60000;
     for (;;) {
-      const root = window.__plant(P);
-      if (root && root.uuid !== before) return { P, box: shell.state.evaluation.box, steps: P.length };
+      const plan = shell.getScene()?.plan();
+      if (plan && plan !== before && window.__plant(P)) return { P, box: shell.state.evaluation.box, steps: P.length };
       if (Date.now() > until) throw new Error('no plant built');
       await new Promise((r) => setTimeout(r, 20));
     }
@@ -95,15 +95,14 @@ async function showScheme(page, scheme) {
 // Repeats the last edit's evaluation and waits for the new plant.
 const rebuildOnce = (page, edit) => page.evaluate(async (edit) => {
   const shell = await import('/shell/state.js');
-  const P0 = shell.state.evaluation.Y.P;
-  const before = window.__plant(P0).uuid;
+  const before = shell.getScene().plan();
   if (edit) shell.state.scheme.tph = edit;
   shell.recompute(true);
   const P = shell.state.evaluation.Y.P;
   const until = Date.now() + 60000;
   for (;;) {
-    const root = window.__plant(P);
-    if (root && root.uuid !== before) return true;
+    const plan = shell.getScene().plan();
+    if (plan !== before && window.__plant(P)) return true;
     if (Date.now() > until) throw new Error('no rebuild');
     await new Promise((r) => setTimeout(r, 10));
   }

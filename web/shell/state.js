@@ -176,17 +176,18 @@ function stepThroughHistory(text, message) {
 
 function scheduleRebuild(immediate) {
   if (rebuildTimer !== null) clearTimeout(rebuildTimer);
-  rebuildTimer = setTimeout(rebuildScene, immediate ? 0 : REBUILD_DELAY_MS);
+  rebuildTimer = setTimeout(() => rebuildScene({ inSteps: true }), immediate ? 0 : REBUILD_DELAY_MS);
 }
 
 // Also run directly (the scheme list wants the scene of the current scheme
-// now): a rebuild still pending is then dropped.
-export function rebuildScene() {
+// now): a rebuild still pending is then dropped. A scheduled rebuild may run
+// `inSteps` (the 3D view builds in short tasks, the page answering between them).
+export function rebuildScene({ inSteps = false } = {}) {
   if (rebuildTimer !== null) clearTimeout(rebuildTimer);
   rebuildTimer = null;
   if (!scene || state.video || !state.evaluation) return;
   try {
-    scene.rebuild(state.evaluation, { reframe: state.reframe });
+    scene.rebuild(state.evaluation, { reframe: state.reframe, inSteps });
   } catch (e) {
     console.error('scene', e);
     return;

@@ -1,6 +1,7 @@
 // The batching builder: static geometry is collected per material under a
 // stack of transforms and merged into one mesh per material.
 import * as THREE from 'three';
+import { atlasSlot } from './paletteAtlas.js';
 
 const _m = new THREE.Matrix4();
 const _n = new THREE.Matrix3();
@@ -117,24 +118,45 @@ export class Batch {
   }
 
   // One mesh per material, casting and receiving shadows, added to `group`.
+  // The plain palette materials share one atlas mesh per face side.
   build(group) {
+    const merged = new Map(); // atlas material → [[slot, part], …]
     for (const [material, part] of this.parts) {
       if (!part.n) continue;
-      const geo = new THREE.BufferGeometry();
-      geo.setAttribute('position', new THREE.BufferAttribute(concat(part.pos, part.n * 3), 3));
-      geo.setAttribute('normal', new THREE.BufferAttribute(concat(part.nor, part.n * 3), 3));
-      geo.setAttribute('uv', new THREE.BufferAttribute(concat(part.uv, part.n * 2), 2));
-      geo.computeBoundingSphere();
-      const mesh = new THREE.Mesh(geo, material);
-      const seeThrough = material.transparent && !material.depthWrite;
-      mesh.castShadow = !seeThrough;
-      mesh.receiveShadow = true;
-      if (seeThrough) mesh.renderOrder = 5;
-      group.add(mesh);
+      const joined = atlasSlot(material);
+      if (joined) {
+        if (!merged.has(joined.material)) merged.set(joined.material, []);
+        merged.get(joined.material).push([joined.slot, part]);
+        continue;
+      }
+      addMesh(group, material, part.n, part.pos, part.nor, part.uv, null);
+    }
+    for (const [material, parts] of merged) {
+      const n = parts.reduce((sum, [, part]) => sum + part.n, 0);
+      const slots = new Uint8Array(n);
+      let o = 0;
+      for (const [slot, part] of parts) { slots.fill(slot, o, o + part.n); o += part.n; }
+      addMesh(group, material, n, parts.flatMap(([, p]) => p.pos), parts.flatMap(([, p]) => p.nor),
+        parts.flatMap(([, p]) => p.uv), slots);
     }
     this.parts.clear();
     return group;
   }
+}
+
+function addMesh(group, material, n, pos, nor, uv, slots) {
+  const geo = new THREE.BufferGeometry();
+  geo.setAttribute('position', new THREE.BufferAttribute(concat(pos, n * 3), 3));
+  geo.setAttribute('normal', new THREE.BufferAttribute(concat(nor, n * 3), 3));
+  geo.setAttribute('uv', new THREE.BufferAttribute(concat(uv, n * 2), 2));
+  if (slots) geo.setAttribute('slot', new THREE.BufferAttribute(slots, 1));
+  geo.computeBoundingSphere();
+  const mesh = new THREE.Mesh(geo, material);
+  const seeThrough = material.transparent && !material.depthWrite;
+  mesh.castShadow = !seeThrough;
+  mesh.receiveShadow = true;
+  if (seeThrough) mesh.renderOrder = 5;
+  group.add(mesh);
 }
 
 function concat(chunks, length) {

@@ -205,10 +205,12 @@ const _pT = new THREE.Matrix4();
 const _pRz = new THREE.Matrix4();
 const _pS = new THREE.Matrix4();
 const _pM = new THREE.Matrix4();
+let pulleyShape = null;
 export function turningPulleys(ctx, list) {
   if (!list.length) return null;
-  const geo = new THREE.CylinderGeometry(PULLEY_RADIUS_M, PULLEY_RADIUS_M, 1, 16).rotateX(Math.PI / 2);
-  const mesh = new THREE.InstancedMesh(geo, ctx.M.rub, list.length);
+  pulleyShape ??= new THREE.CylinderGeometry(PULLEY_RADIUS_M, PULLEY_RADIUS_M, 1, 16).rotateX(Math.PI / 2);
+  const mesh = new THREE.InstancedMesh(pulleyShape, ctx.M.rub, list.length);
+  mesh.userData.sharedGeometry = true;
   mesh.castShadow = true;
   mesh.frustumCulled = false;
   ctx.g.add(mesh);

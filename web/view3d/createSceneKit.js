@@ -1,26 +1,30 @@
 // The one 3D stage of the page: renderer on the page's canvas, scene with sky,
 // haze, environment light, sun and landscape, the shared palette and the
-// builder toolbox. Created once; every evaluation rebuilds only the plant.
+// builder toolbox. Created once; every evaluation rebuilds only the plant,
+// and of the plant only the units (stations, belts of a step, piles, room)
+// whose inputs changed (buildPlant.js); `buildInSteps` does it in short tasks.
 //
 // The kit record is also the prototype of every builder context: a context
 // made by `kit.context(group, batch)` adds `g` (group), `b` (batch), `up`
 // (update list) and `cut` (cut list) and reaches all kit keys through it.
 //
-// Disposal of an old plant releases every geometry, texture and material in
-// its groups except the palette and shared materials (`kit.kept`). A builder
+// Disposal of an old unit releases every geometry, texture and material in
+// its group except the palette and shared materials (`kit.kept`). A builder
 // that makes a material once and reuses it in later builds marks it with
 // `userData.keep = true`; a geometry shared between meshes is marked with
 // `userData.sharedGeometry = true` on each mesh. Anything else a plan holds
-// on the GPU goes into `plan.disposables`. `plan.onHalfSecond(t)`, when set,
+// on the GPU goes into its unit's `disposables`. `plan.onHalfSecond(t)`, when set,
 // is called by `update` whenever the clock passes a half second (screens
 // that redraw their canvas at that pace).
 import * as THREE from 'three';
 import { clamp, lerp, prog, sm, es } from './easing.js';
 import { mulberry32, sharedGenerator } from './random.js';
 import { createPalette, ORANGE, ORANGE_TRIM } from './palette.js';
+import { createPaletteAtlas } from './paletteAtlas.js';
 import { Batch, TR } from './Batch.js';
 import { sign } from './sign.js';
 import { makeRockShapes, makeRockKit } from './rocks.js';
+import { makeCoarseRocks, makeTinyRocks, collectRockSets, chooseRockDetail } from './rockDetail.js';
 import { bedTex, rubberTex } from './textures.js';
 import { createSky, createEnvironment } from './environment.js';
 import { createLandscape } from './landscape.js';
@@ -30,7 +34,7 @@ import { MODELS } from './models/index.js';
 import { STATIONS } from './stations/index.js';
 import { belt } from './belt.js';
 import { pile } from './pile.js';
-import { buildPlant } from './buildPlant.js';
+import { buildPlant, planBuild } from './buildPlant.js';
 import { disposePlant } from './disposePlant.js';
 
 export const DEFAULT_SHADOW_PX = 2560;
@@ -46,7 +50,7 @@ export function createSceneKit(canvas, options = {}) {
     canvas, antialias: true, preserveDrawingBuffer: true, powerPreference: 'high-performance',
   });
   rd.shadowMap.enabled = true;
-  rd.shadowMap.type = THREE.PCFSoftShadowMap;
+  rd.shadowMap.type = THREE.PCFShadowMap;
   rd.toneMapping = THREE.ACESFilmicToneMapping;
   rd.toneMappingExposure = 1.02;
   rd.outputColorSpace = THREE.SRGBColorSpace;
@@ -68,8 +72,13 @@ export function createSceneKit(canvas, options = {}) {
   scene.add(sun, sun.target);
 
   const pal = createPalette(envMap);
+  const atlas = createPaletteAtlas([...Object.values(pal.M), pal.CUT, pal.HW, pal.sand], envMap);
+  for (const m of atlas.materials) pal.kept.add(m);
   const R = sharedGenerator(42);
   const shapes = makeRockShapes();
+  const coarseShapes = makeCoarseRocks();
+  const tinyShapes = makeTinyRocks();
+  const drawSize = new THREE.Vector2();
   const rockKit = makeRockKit(R, shapes, pal.rockMat);
   const GR = createLandscape(scene, opt.vude);
   // Belt rubber and gravel bed scroll together on every belt: one texture each.
@@ -85,6 +94,8 @@ export function createSceneKit(canvas, options = {}) {
   pal.kept.add(beltMats.top).add(beltMats.bed).add(gravelFace);
 
   let current = null; // the plan record
+  let pending = null;  // a build in steps not yet finished
+  const stopPending = () => pending?.stop();
   let lastHalf = -1;
 
   const kit = {
@@ -168,7 +179,13 @@ export function createSceneKit(canvas, options = {}) {
       cam.aspect = w / Math.max(1, h);
       cam.updateProjectionMatrix();
     },
-    draw() { rd.render(scene, cam); },
+    draw() {
+      if (current) {
+        current.rockSets ??= collectRockSets(current.g);
+        chooseRockDetail(current.rockSets, cam, rd.getDrawingBufferSize(drawSize).y, shapes, coarseShapes, tinyShapes);
+      }
+      rd.render(scene, cam);
+    },
     update(t) {
       if (!current) return;
       const T = t + 20;
@@ -186,14 +203,44 @@ export function createSceneKit(canvas, options = {}) {
       applyCut(current.cut, typeof f === 'function' ? f : (f ? () => f : NO_CUT));
     },
     keepMats() { for (const m of pal.kept) m.userData.keep = true; },
-    build(E) {
-      if (current) disposePlant(kit, current);
+    // Builds the plant of an evaluation, keeping the units of the current
+    // plant that it shares.
+    build(evaluation) {
+      stopPending();
+      const previous = current;
       current = null;
-      current = buildPlant(kit, E);
+      current = buildPlant(kit, evaluation, previous);
       return current;
+    },
+    // The same build in steps: `run(ms)` builds for about ms milliseconds and
+    // returns the new plan once it is complete (null before); until then the
+    // current plan stays drawn. A later build, or `stop()`, drops it.
+    buildInSteps(evaluation) {
+      stopPending();
+      // With no plant standing, the one being built is drawn as it grows.
+      const steps = planBuild(kit, evaluation, current, { onPartial: (partial) => { current = partial; } });
+      const job = {
+        run(ms) {
+          if (pending !== job) return null;
+          const until = performance.now() + ms;
+          for (;;) {
+            const next = steps.next();
+            if (next.done) { pending = null; current = next.value; return current; }
+            if (performance.now() >= until) return null;
+          }
+        },
+        stop() {
+          if (pending !== job) return;
+          pending = null;
+          steps.return();
+        },
+      };
+      pending = job;
+      return job;
     },
     plan: () => current,
     dispose() {
+      stopPending();
       if (current) disposePlant(kit, current);
       current = null;
       rd.dispose();

@@ -48,8 +48,10 @@ function makeTrees(lite) {
   const R = mulberry32(31);
   const count = lite ? 110 : 230;
   const trunkGeo = new THREE.CylinderGeometry(0.12, 0.2, 1, 6).translate(0, 0.5, 0);
-  // Each crown blob an icosahedron with its edges split in two.
-  const blobGeo = new THREE.IcosahedronGeometry(1, 1);
+  // Each crown blob a plain icosahedron shaded round (normals from the centre):
+  // a quarter of the faces of a finer one, and as soft a crown from afar.
+  const blobGeo = new THREE.IcosahedronGeometry(1, 0);
+  blobGeo.attributes.normal.copy(blobGeo.attributes.position);
   const trunks = new THREE.InstancedMesh(trunkGeo, new THREE.MeshLambertMaterial({ color: '#5c4a37' }), count);
   const crowns = new THREE.InstancedMesh(blobGeo, new THREE.MeshLambertMaterial({ color: '#ffffff' }), count * 6);
   const m = new THREE.Matrix4(), q = new THREE.Quaternion(), v = new THREE.Vector3(), s = new THREE.Vector3();

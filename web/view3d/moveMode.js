@@ -98,7 +98,7 @@ export function moveDrag(ctx, cx, cy) {
 function place(ctx, dx, dz) {
   const plan = ctx.plan();
   if (!plan) return;
-  if (drag.kind === 'pile') drag.obj?.position.set(dx, 0, dz);
+  if (drag.kind === 'pile') drag.obj?.position.set(drag.start.x + dx, 0, drag.start.z + dz);
   else if (drag.kind === 'room') { if (drag.obj && drag.obj0) drag.obj.position.set(drag.obj0.x + dx, 0, drag.obj0.z + dz); }
   else if (drag.kind === 'machine') {
     const P = state.evaluation?.Y?.P ?? [];

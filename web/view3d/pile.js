@@ -4,6 +4,8 @@ import { clamp } from './easing.js';
 
 export const PILE_ROCKS = 3400;
 export const LITE_PILE_ROCKS = 1200;
+// Cone grid [around, rings]: fine enough for the surface's shortest ripple (about 3 m).
+export const PILE_GRID = { full: [96, 32], lite: [64, 16] };
 
 // Rocks on a pile of radius r: scaled by its area between 0.5 and 1.2 times.
 export const pileRockCount = (r, lite) =>
@@ -47,7 +49,8 @@ function coneGeometry(r, h, radial, rings) {
 // pile(ctx, x, z, r, h, rock radius) → the cone mesh (rocks beside it in ctx.g).
 export function pile(ctx, x, z, r, h, rr) {
   const lite = ctx.opt.vude;
-  const cone = new THREE.Mesh(coneGeometry(r, h, lite ? 70 : 150, lite ? 20 : 50), ctx.pileMat);
+  const cone = new THREE.Mesh(coneGeometry(r, h, lite ? PILE_GRID.lite[0] : PILE_GRID.full[0], lite ? PILE_GRID.lite[1] : PILE_GRID.full[1]),
+    ctx.pileMat);
   cone.position.set(x, 0, z);
   cone.castShadow = true;
   cone.receiveShadow = true;
@@ -55,6 +58,7 @@ export function pile(ctx, x, z, r, h, rr) {
   const R = ctx.R;
   const n = pileRockCount(r, lite);
   const mesh = ctx.rocks(ctx.g, n, 2);
+  mesh.userData.rock.heap = true;
   const m = new THREE.Matrix4(), q = new THREE.Quaternion(), e = new THREE.Euler(), v = new THREE.Vector3(), s = new THREE.Vector3();
   const base = Math.max(rr, 0.04);
   for (let k = 0; k < n; k++) {

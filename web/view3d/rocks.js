@@ -6,23 +6,25 @@ import { mulberry32 } from './random.js';
 export const STONE_COLOURS = ['#a59d90', '#8f887d', '#b8afa1', '#9a9389', '#7f7a72'];
 export const GRAVITY = 9.8;
 
-// Icosahedra made lumpy: every distinct vertex position gets one factor
-// f = 0.72 + 0.5·u and becomes (1.15·f·x, 0.85·f·y, f·z). Coarse to fine.
+// A polyhedron made lumpy: every distinct vertex position gets one factor
+// f = lo + span·u and becomes (1.15·f·x, 0.85·f·y, f·z).
+export function lumpy(g, seed, lo = 0.72, span = 0.5) {
+  const R = mulberry32(seed);
+  const p = g.attributes.position;
+  const factor = new Map();
+  for (let k = 0; k < p.count; k++) {
+    const key = `${p.getX(k).toFixed(4)},${p.getY(k).toFixed(4)},${p.getZ(k).toFixed(4)}`;
+    let f = factor.get(key);
+    if (f === undefined) { f = lo + span * R(); factor.set(key, f); }
+    p.setXYZ(k, 1.15 * f * p.getX(k), 0.85 * f * p.getY(k), f * p.getZ(k));
+  }
+  g.computeVertexNormals();
+  return g;
+}
+
+// The three rock shapes: lumpy icosahedra, coarse to fine.
 export function makeRockShapes() {
-  return [[1, 5], [0, 6], [0, 7]].map(([detail, seed]) => {
-    const R = mulberry32(seed);
-    const g = new THREE.IcosahedronGeometry(1, detail);
-    const p = g.attributes.position;
-    const factor = new Map();
-    for (let k = 0; k < p.count; k++) {
-      const key = `${p.getX(k).toFixed(4)},${p.getY(k).toFixed(4)},${p.getZ(k).toFixed(4)}`;
-      let f = factor.get(key);
-      if (f === undefined) { f = 0.72 + 0.5 * R(); factor.set(key, f); }
-      p.setXYZ(k, 1.15 * f * p.getX(k), 0.85 * f * p.getY(k), f * p.getZ(k));
-    }
-    g.computeVertexNormals();
-    return g;
-  });
+  return [[1, 5], [0, 6], [0, 7]].map(([detail, seed]) => lumpy(new THREE.IcosahedronGeometry(1, detail), seed));
 }
 
 // Flight time of a rock thrown up at vy falling `drop` metres.
@@ -49,6 +51,7 @@ export function makeRockKit(R, shapes, material) {
   function rocks(parent, count, shape = 1) {
     const mesh = new THREE.InstancedMesh(shapes[shape] ?? shapes[1], material, Math.max(0, count | 0));
     mesh.userData.sharedGeometry = true;
+    mesh.userData.rock = { shape: shapes[shape] ? shape : 1, heap: false };
     mesh.castShadow = true;
     mesh.receiveShadow = true;
     mesh.frustumCulled = false;

@@ -17,6 +17,7 @@
 //   drawNow()       draws a frame at once with the current view and clock
 import { createSceneKit, LITE_SHADOW_PX, DEFAULT_SHADOW_PX } from './createSceneKit.js';
 import { createCamera, planView, FOV_DEG } from './cameraState.js';
+import { plantBox } from './buildPlant.js';
 
 export const LOW_POWER_WIDTH_PX = 800;
 export const LOW_POWER_THREADS = 4;
@@ -26,6 +27,8 @@ export const MAX_FRAME_STEP_S = 0.1;
 // rest of the page (scrolling, dialogs, typing) keeps most of the machine.
 export const SLOW_FRAME_MS = 50;
 export const SLOW_FRAME_WAIT = 3;
+// Longest stretch of plant building between two chances for the page to answer input [ms].
+export const BUILD_SLICE_MS = 12;
 
 // When the next 3D frame may be drawn, given when the last one was drawn
 // and when the display got past it.
@@ -53,17 +56,33 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
     onPausedFrame: null,
     plan: () => kit.plan(),
     clock: () => clock,
-    rebuild(ev, { reframe = false } = {}) {
+    // `inSteps`: the build runs in short tasks between which the page answers
+    // input; a later rebuild takes its place. Otherwise the plant is rebuilt now.
+    rebuild(ev, { reframe = false, inSteps = false } = {}) {
       kit.opt.vude = lite;
-      const plan = kit.build(ev);
-      ev.box = plan.box.slice();
-      if (reframe) {
-        if (rec.onReframe) rec.onReframe(plan);
-        else rec.view = rec.overview(plan.box);
-      }
-      rec.onBuilt?.(plan);
-      drawNow();
-      return plan;
+      ev.box = plantBox(ev);
+      // A rebuild taking the place of one that was to show the overview shows it.
+      reframe ||= !!job?.reframe;
+      job?.stop();
+      job = null;
+      if (!inSteps) return built(kit.build(ev), reframe);
+      const mine = kit.buildInSteps(ev);
+      mine.reframe = reframe;
+      job = mine;
+      const run = () => {
+        if (job !== mine) return;
+        const plan = mine.run(BUILD_SLICE_MS);
+        if (!plan) {
+          // The page's first plant is drawn as it grows: framed at once.
+          if (mine.reframe && kit.plan()?.partial) { reframeTo(kit.plan()); mine.reframe = false; }
+          setTimeout(run, 0);
+          return;
+        }
+        job = null;
+        built(plan, mine.reframe);
+      };
+      run();
+      return null;
     },
     resize,
     drawNow: () => drawNow(),
@@ -89,6 +108,18 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
       };
     },
   };
+
+  let job = null; // the rebuild in steps under way
+  function reframeTo(plan) {
+    if (rec.onReframe) rec.onReframe(plan);
+    else rec.view = rec.overview(plan.box);
+  }
+  function built(plan, reframe) {
+    if (reframe) reframeTo(plan);
+    rec.onBuilt?.(plan);
+    drawNow();
+    return plan;
+  }
 
   function resize() {
     if (rec.sizeStage) { rec.sizeStage(); return; }

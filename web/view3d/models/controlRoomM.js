@@ -89,7 +89,20 @@ export function controlRoomM(parent, up, E) {
     g.add(mon);
   }
   let lastHalf = -1;
+  // A later evaluation of the same plant: the room stays, its screen shows the new one.
+  // The screen is redrawn from it at the next frame, not inside the rebuild.
+  let stale = false;
+  g.userData.show = (next) => {
+    if (next === E) return;
+    E = next;
+    lastHalf = -1;
+    stale = !!live;
+  };
   animate(ctx, (t) => {
+    if (stale) {
+      stale = false;
+      try { live = createControlScreenCanvas(E, { lite: !!ctx.opt.vude, canvas }); } catch { /* the old picture stays */ }
+    }
     if (live) {
       if (live.update(t)) tex.needsUpdate = true;
       return;

@@ -10,8 +10,8 @@
 //   screenM(ctx, x, y, z, decks [{s, n}], {l, w, ang, tag, cut, hop, fs, fn, or})
 //       → { end(deck, extra = 0) → {x, y}, bot(s) → {x, y} }
 //   washerM(ctx, x, y, z, trough length, twin, spiral radius, model name)
-//   mobileCrusherM(ctx, geometry record, model name, first step)
-//   mobileScreenM(ctx, geometry record, model name)
+//   mobileCrusherM(ctx, geometry record, model name, first step, cut key)
+//   mobileScreenM(ctx, geometry record, model name, cut key)
 //   excavatorM(ctx, x, y, z, turn)
 //   truck(ctx, x, y, z)
 //   controlRoomM(parent, update list, evaluation record)  (called on the kit)

@@ -11,7 +11,7 @@ import { halve } from '../particleSizes.js';
 // Chassis beams along the plant: from the hopper's back to the power pack.
 const CHASSIS = [-7.5, 5.7];
 
-export function mobileCrusherM(ctx, geo, name, first) {
+export function mobileCrusherM(ctx, geo, name, first, cutKey) {
   const { M, R } = ctx;
   const rec = geo?.p ?? {};
   const lite = ctx.opt.vude;
@@ -49,8 +49,8 @@ export function mobileCrusherM(ctx, geo, name, first) {
   heap.instanceMatrix.needsUpdate = true;
 
   // The crusher inside, in the plant's livery.
-  if (rec.inner === 'jaw') ctx.jaw(ctx, -0.6, 1.65, 0.86, name, geo?.cn, true);
-  else ctx.impactM(ctx, -0.6, 1.6, 0, 1, geo?.cn, name);
+  if (rec.inner === 'jaw') ctx.jaw(ctx, -0.6, 1.65, 0.86, name, cutKey, true);
+  else ctx.impactM(ctx, -0.6, 1.6, 0, 1, cutKey, name);
 
   // Power pack with louvres; platform and walkway with a railing on the +z side.
   b.box(2.6, 1.7, 2, M.org, 3.6, 2.3, 0);

@@ -7,7 +7,7 @@ import { halve } from '../particleSizes.js';
 const BELTS = [[[4.2, 2.2, 0], [7.8, 2.6, 0]], [[3, 1.8, 0], [3, 2.4, 4.4]], [[3, 1.7, 0], [3, 2.4, -4.4]],
   [[-1.5, 1.5, 0], [-1.5, 2.2, 4.4]]];
 
-export function mobileScreenM(ctx, geo, name) {
+export function mobileScreenM(ctx, geo, name, cutKey) {
   const { M } = ctx;
   const lite = ctx.opt.vude;
   const b = ctx.b;
@@ -33,7 +33,7 @@ export function mobileScreenM(ctx, geo, name) {
   const screen = ctx.screenM(ctx, -2.6, 4.1, 0, [
     { s: 0.08, n: halve(130, lite) }, { s: 0.06, n: halve(150, lite) }, { s: 0.045, n: halve(170, lite) },
   ], {
-    l: 6.5, w: 1.6, ang: 5, or: true, tag: name, cut: geo?.cn, fs: 0.03, fn: halve(160, lite),
+    l: 6.5, w: 1.6, ang: 5, or: true, tag: name, cut: cutKey, fs: 0.03, fn: halve(160, lite),
     hop: { x: -1, y: 1.6, z: 0, r: 0.5 },
   });
   // Support frame under the box.

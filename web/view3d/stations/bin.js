@@ -8,6 +8,9 @@ import { column } from './structure.js';
 
 export const BIN_FUNNEL_M = 1.25;
 export const OUTLET_HALF_M = 0.45;
+export const POST_M = 0.12;
+// The plaque hangs this far in front of the front wall: clear of the posts on it.
+export const PLAQUE_OUT_M = POST_M / 2 + 0.03;
 
 // Heap surface over the bin's plan at relative (x, z): a mound with ripples.
 const heapAt = (x, z, hx, hz) => 0.75 * Math.exp(-(x * x) / (0.45 * hx * hx) - (z * z) / (0.6 * hz * hz))
@@ -30,7 +33,7 @@ export function bin(ctx, o) {
   const posts = 2 * outs.length + 1;
   for (let k = 0; k < posts; k++) {
     const px = x - hx + lx * k / (posts - 1);
-    for (const pz of [z - hz, z + hz]) b.box(0.12, yt - ys, 0.12, M.grn, px, (yt + ys) / 2, pz);
+    for (const pz of [z - hz, z + hz]) b.box(POST_M, yt - ys, POST_M, M.grn, px, (yt + ys) / 2, pz);
   }
   // One funnel bay per outlet, down to a square outlet with flange, skirt and gate.
   const bay = lx / outs.length;
@@ -75,6 +78,6 @@ export function bin(ctx, o) {
       b.beam(P(cx, ys, cz), P(x + sx * hx, ys, z + sz * hz), 0.14, M.grn);
     }
   }
-  if (o.tag) ctx.sign(ctx.g, o.tag, Math.min(0.5 * lx, 4.4), 0.62, PLAQUE_BLUE, x, yt - 0.5, z + hz + 0.04);
+  if (o.tag) ctx.sign(ctx.g, o.tag, Math.min(0.5 * lx, 4.4), 0.62, PLAQUE_BLUE, x, yt - 0.5, z + hz + PLAQUE_OUT_M);
   return { ys, yh };
 }

@@ -17,12 +17,15 @@ export function deckRadii(mesh, D) {
   return m.map((a, d) => rockSize(d === 0 ? 1.3 * a : (m[d - 1] + a) / 2));
 }
 
+// z of each screen unit across the station.
+export const screenUnitZ = (geo) => Array.from({ length: geo.n ?? 1 }, (_, u) => -geo.zm + u * geo.zs);
+
 export function screenStation(ctx, geo, step, distR, cut) {
   const { M } = ctx;
   const b = ctx.b;
   const n = geo.n ?? 1, D = geo.D ?? 1, W = geo.W, l = geo.l, ang = geo.ang;
   const lite = ctx.opt.vude;
-  const zs = Array.from({ length: n }, (_, u) => -geo.zm + u * geo.zs);
+  const zs = screenUnitZ(geo);
   const name = geo.p?.m ?? step.m ?? '';
   ctx.feedDistributor(ctx, 0.35, geo.yT, geo.yE, zs, W, distR);
 
@@ -82,7 +85,7 @@ export function screenStation(ctx, geo, step, distR, cut) {
     const topDeck = Math.min(...gr.decks);
     units.forEach((unit, u) => {
       const uz = zs[u];
-      const h = (geo.beltY ? geo.beltY(gr, uz) : geo.outs?.[gr.j]?.y ?? 2.2) + 0.5;
+      const h = (ctx.beltY ? ctx.beltY(gr, uz) : geo.outs?.[gr.j]?.y ?? 2.2) + 0.5;
       const e = unit.end(gr.j);
       const floorLow = Math.max(h + 0.35, e.y - 0.5 * (X - e.x - 0.4));
       const wallTop = unit.end(topDeck).y + (topDeck === 0 ? 0.9 : 0.28);
