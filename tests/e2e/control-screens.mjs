@@ -1,27 +1,31 @@
 // Pictures of the control room for a visual check (not a test):
-//   node tests/e2e/control-screens.mjs [out-folder] [preset positions from 1 ...]
-// Writes, per ready-made scheme, the screen at full size (control-<n>.png),
-// the 1280 × 720 texture of the light mode (control-<n>-lite.png) and the
-// opened dialog (control-<n>-dialog.png).
+//   node tests/e2e/control-screens.mjs [out-folder] [plant ...]
+// A plant is a preset position from 1, or s<steps> for a sample plant
+// ("s40"); without any, the ready-made schemes and samples of 12, 20 and 40
+// steps. Writes, per plant, the screen at full size (control-<plant>.png),
+// the 1280 × 720 texture of the light mode (control-<plant>-lite.png) and
+// the opened dialog (control-<plant>-dialog.png).
 import fs from 'node:fs';
 import path from 'node:path';
-import { startHost, launchBrowser, openShell, buildDir } from './harness.mjs';
+import { startHost, launchBrowser, openShell, buildDir, coreCall } from './harness.mjs';
 
 const out = process.argv[2] || path.join(buildDir, 'screens');
-const presets = process.argv.slice(3).map(Number);
+const plants = process.argv.slice(3);
+const schemeOf = (plant) => (plant.startsWith('s')
+  ? coreCall('samplePlant', { steps: Number(plant.slice(1)) })
+  : coreCall('buildPreset', { i: Number(plant) - 1 }));
 fs.mkdirSync(out, { recursive: true });
 const host = await startHost();
 const browser = await launchBrowser();
 const png = (dataUrl) => Buffer.from(dataUrl.split(',')[1], 'base64');
 try {
   const { page, context } = await openShell(browser, host, { width: 1440, height: 900 });
-  for (const n of presets.length ? presets : [1, 2, 3, 4, 5, 6, 7]) {
-    await page.evaluate(async (i) => {
-      const { call } = await import('/shell/core.js');
+  for (const n of plants.length ? plants : ['1', '2', '3', '4', '5', '6', '7', 's12', 's20', 's40']) {
+    await page.evaluate(async (scheme) => {
       const { loadScheme } = await import('/shell/state.js');
       document.getElementById('dE').close();
-      loadScheme(call('buildPreset', { i }));
-    }, n - 1);
+      loadScheme(scheme);
+    }, schemeOf(n));
     await page.click('#bE');
     await page.waitForTimeout(300);
     const shots = await page.evaluate(async () => {

@@ -7,7 +7,7 @@ import { siteDir, loadSiteCore } from './core.mjs';
 
 const core = await loadSiteCore();
 const { drawControlScreen } = await import(path.join(siteDir, 'control/drawControlScreen.js'));
-const { routeBetween, pointAlong } = await import(path.join(siteDir, 'control/diagramRoutes.js'));
+const { routeBetween, branchTo, pointAlong } = await import(path.join(siteDir, 'control/diagramRoutes.js'));
 const { placeTags } = await import(path.join(siteDir, 'control/beltTags.js'));
 const { STATE_COLOR, allOn } = await import(path.join(siteDir, 'control/equipmentStates.js'));
 
@@ -134,7 +134,7 @@ test('routes between boxes follow where the two sit', () => {
       count(name, key) { const k = name + key; const v = used.get(k) ?? 0; used.set(k, v + 1); return v; },
     };
   };
-  const box = (c, y) => ({ x: 100 + F * c, y, w: 120 });
+  const box = (c, y, member = false) => ({ x: 100 + F * c, y, w: 120, member });
   const cases = [
     // [what, U, V, S y, E y, expected polyline]
     ['into a side machine: under both boxes', { m: 0, c: 1, low: false }, { m: 0, c: 1, low: true }, 100, 192,
@@ -154,6 +154,15 @@ test('routes between boxes follow where the two sit', () => {
     const got = routeBetween(box(U.c, sy), U, box(V.c, ey), V, 0, 1, grid());
     assert.deepEqual(got.map((p) => [p.x, p.y]), want, what);
   }
+  // A group member's run to the left leaves from below, near its left corner:
+  // its left edge is where the branch into it ends, and a run leaving there
+  // would read as the branch's belt going on.
+  const member = box(2, 192, true);
+  const head = box(2, 100);
+  const into = branchTo(head, member, { m: 0, c: 2, low: false }, grid());
+  assert.deepEqual(into.at(-1), { x: 440, y: 192 }, 'the branch ends at the left edge');
+  const out = routeBetween(member, { m: 0, c: 2, low: true }, box(1, 100), { m: 0, c: 1, low: false }, 0, 1, grid());
+  assert.deepEqual(out.map((p) => [p.x, p.y]), [[456, 221], [456, 239], [200, 239], [200, 100], [240, 100]]);
   // Parallel runs under one band stack apart.
   const g = grid();
   const U = { m: 0, c: 1, low: false };
@@ -162,6 +171,14 @@ test('routes between boxes follow where the two sit', () => {
   const second = routeBetween(box(1, 100), U, box(1, 192), V, 0, 1, g);
   assert.equal(second[1].y - first[1].y, 20);
   assert.equal(second[0].x - first[0].x, 16);
+  // A run into a box's bottom and one leaving that bottom keep apart, or
+  // the first would seem to run on along the second.
+  const runs = grid();
+  const low = { m: 0, c: 1, low: true };
+  const entering = routeBetween(box(1, 100), U, box(1, 192), low, 0, 1, runs).at(-1);
+  const leaving = routeBetween(box(1, 192), low, box(2, 284), { m: 0, c: 2, low: true }, 1, 2, runs)[0];
+  assert.deepEqual([entering.y, leaving.y], [221, 221], 'both at the bottom of step 1');
+  assert.ok(Math.abs(entering.x - leaving.x) >= 16, `entering at ${entering.x}, leaving at ${leaving.x}`);
 });
 
 test('belt tags spread along their route and step aside for boxes and other tags', () => {

@@ -7,7 +7,8 @@
 // step is a call of the core, which answers the new state and its message.
 import { call } from '../shell/core.js';
 import { state, hooks, recompute, escapeHtml, notify, refreshHint, EVAL_FAILED } from '../shell/state.js';
-import { drawControlScreen } from './drawControlScreen.js';
+import { SCREEN_W, controlScreenHeight, drawControlScreen } from './drawControlScreen.js';
+import { createScreenViewport } from './screenViewport.js';
 import { stateIn } from './equipmentStates.js';
 import { CORRIDOR_SIDES, corridorsAllOn } from './corridorSides.js';
 
@@ -15,6 +16,9 @@ export const OPENING_MESSAGE = '全线运行。可以点“一键停车”，再
 export const NOTE = '这是按方案算出来的模拟画面，没有接真实设备。启动间隔是参考值，以电控设计为准；圆锥等主机要先开油泵，油压油温正常了再开主电机。';
 export const DEMO_SPEED = 10;      // plant seconds per real second
 export const MAX_FRAME_S = 0.1;    // a stalled tab does not skip sequence steps
+// A screen up to this many times the 16:9 height opens whole; a taller one
+// opens at the dialog's width, from the top.
+const WHOLE_UP_TO = 1.25;
 
 const BUTTONS = [
   ['eUp', '一键启动', 'startAll'],
@@ -28,13 +32,16 @@ const $ = (id) => document.getElementById(id);
 // What the open dialog works on; null while it is closed.
 let room = null;
 let generation = 0;
+let viewport = null;
 
 function dialog() { return $('dE'); }
 
 function body() {
-  return `<canvas id="eC" width="1920" height="1080" aria-label="集中控制大屏：点设备或皮带试故障"></canvas>
-<div class="eAct">${BUTTONS.map(([id, label]) => `<button type="button" id="${id}"${id === 'eEs' ? ' class="stop"' : ''}>${label}</button>`).join('')}</div>
+  return `<div class="eView" id="eV"><canvas id="eC" width="1920" height="1080" aria-label="集中控制大屏：点设备或皮带试故障"></canvas></div>
+<div class="eBar">
+<div class="eAct">${BUTTONS.map(([id, label]) => `<button type="button" id="${id}"${id === 'eEs' ? ' class="stop"' : ''}>${label}</button>`).join('')}<span class="eZoom"><span class="eHint">滚轮缩放，拖动平移</span><button type="button" id="eFit">适合窗口</button></span></div>
 <p id="eMsg" role="status" aria-live="polite"></p>
+</div>
 <p class="eNote">${escapeHtml(NOTE)}</p>
 <h4>启动顺序</h4>
 <table id="eO"></table>
@@ -100,12 +107,20 @@ function draw(time) {
   const canvas = $('eC');
   const ctx = canvas.getContext('2d');
   const seq = room.seq;
+  // Only the part in view is painted (a big plant's screen is several times
+  // taller than the dialog); the rest is painted when it comes into view.
+  const shown = viewport.visibleRect();
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(shown.x, shown.y, shown.w, shown.h);
+  ctx.clip();
   room.hits = drawControlScreen(ctx, canvas.width, canvas.height, state.evaluation, room.numbering,
     (id) => stateIn(seq.st, id), time);
+  ctx.restore();
 }
 
 function onCanvasClick(e) {
-  if (!room) return;
+  if (!room || viewport?.dragged()) return;
   const canvas = e.currentTarget;
   const r = canvas.getBoundingClientRect();
   if (!r.width || !r.height) return;
@@ -169,13 +184,21 @@ export function openControlRoom() {
     $('eC').addEventListener('click', onCanvasClick);
     b.addEventListener('click', onClick);
     b.addEventListener('change', onChange);
+    viewport = createScreenViewport($('eV'), $('eC'));
+    $('eFit').addEventListener('click', () => viewport.fit());
   }
+  // A plant too big for 1920 × 1080 gets a taller screen; the part not
+  // shown is a wheel or a drag away.
+  const canvas = $('eC');
+  canvas.height = controlScreenHeight(state.evaluation, numbering) * (canvas.width / SCREEN_W);
   fillOrder();
   fillBelts();
   say(OPENING_MESSAGE);
   if (!d.open) d.showModal();
   d.scrollTop = 0;
   b.scrollTop = 0;
+  if (canvas.height > canvas.width * 9 / 16 * WHOLE_UP_TO) viewport.fitWidth();
+  else viewport.fit();
   const gen = ++generation;
   requestAnimationFrame((t) => frame(t, gen));
 }

@@ -123,39 +123,47 @@ std::vector<int> diagramOrder(const plant::Evaluation& e) {
   return order;
 }
 
-ControlDiagram layoutControlDiagram(const plant::Evaluation& e) {
+namespace {
+
+using Places = std::vector<std::optional<Placement>>;
+
+// The main line: the diagram order without closed-circuit steps and without
+// the feeder of a primary pair.
+std::vector<int> mainLine(const plant::Evaluation& e, const std::vector<int>& order, bool prim) {
+  std::vector<int> line;
+  for (int v : order)
+    if (!isLoop(e, v) && !(prim && v == 0)) line.push_back(v);
+  return line;
+}
+
+// Bands, columns and levels of every step (y still 0); the feeder of a
+// primary pair stays unplaced.
+Places placeSteps(const plant::Evaluation& e, const std::vector<int>& order, const std::vector<int>& line,
+                  int bandColumns, bool prim) {
   const scheme::Scheme& s = e.S;
   const int steps = static_cast<int>(s.steps.size());
-  const bool prim = e.Y.prim && steps >= 2;
-  ControlDiagram d;
-
-  const std::vector<int> order = diagramOrder(e);
-  std::vector<int> main;
-  for (int v : order)
-    if (!isLoop(e, v) && !(prim && v == 0)) main.push_back(v);
-  const int length = static_cast<int>(main.size());
-  const int c = bandCols(length);
-  const int bands = std::max(1, (length + std::max(1, c) - 1) / std::max(1, c));
-  d.cols = std::max(kMinGridCols, c);
-
-  std::vector<std::optional<Placement>> at(steps);
+  Places at(steps);
   Levels levels;
-  for (int k = 0; k < length; ++k) at[main[k]] = Placement{k / c, k % c, 0, false, 0};
-  for (int h : main)
-    for (int m : membersOf(s, h)) {
-      if (at[m]) continue;
-      at[m] = Placement{at[h]->band, at[h]->col, levels.take(at[h]->band, at[h]->col, 1), true, 0};
+  for (int k = 0; k < static_cast<int>(line.size()); ++k)
+    at[line[k]] = Placement{k / bandColumns, k % bandColumns, 0, false, 0};
+  for (int head : line)
+    for (int member : membersOf(s, head)) {
+      if (at[member]) continue;
+      const Placement& h = *at[head];
+      at[member] = Placement{h.band, h.col, levels.take(h.band, h.col, 1), true, 0};
     }
+  // A closed-circuit step with its members, one column left of the step it
+  // feeds.
   for (int v : order) {
     if (!isLoop(e, v) || at[v]) continue;
     std::vector<int> group{v};
-    for (int m : membersOf(s, v))
-      if (!at[m]) group.push_back(m);
-    const int t = s.steps[v].to.empty() ? -1 : scheme::indexOf(s, s.steps[v].to[0]);
+    for (int member : membersOf(s, v))
+      if (!at[member]) group.push_back(member);
+    const int fed = s.steps[v].to.empty() ? -1 : scheme::indexOf(s, s.steps[v].to[0]);
     int band = 0, col = 0;
-    if (t >= 0 && at[t]) {
-      band = at[t]->band;
-      col = std::max(0, at[t]->col - 1);
+    if (fed >= 0 && at[fed]) {
+      band = at[fed]->band;
+      col = std::max(0, at[fed]->col - 1);
     }
     const int first = levels.take(band, col, static_cast<int>(group.size()));
     for (std::size_t g = 0; g < group.size(); ++g)
@@ -163,15 +171,71 @@ ControlDiagram layoutControlDiagram(const plant::Evaluation& e) {
   }
   for (int i = 0; i < steps; ++i)
     if (!at[i] && !(prim && i == 0)) at[i] = Placement{0, 0, levels.take(0, 0, 1), true, 0};
+  return at;
+}
 
-  // Piles sit above their source, in the source's band.
+// The placement a pile's source step stands for (the crusher of a primary
+// pair for its feeder); null when unplaced.
+const Placement* sourcePlace(const Places& at, int step, bool prim) {
+  if (step < 0 || step >= static_cast<int>(at.size())) return nullptr;
+  if (prim && step == 0) return at.size() > 1 && at[1] ? &*at[1] : nullptr;
+  return at[step] ? &*at[step] : nullptr;
+}
+
+// Positions of one band's piles (indices into the layout's piles) along the
+// columns, spread evenly around their sources and pushed apart; also sets
+// each pile's `k` and `n`.
+void spreadPiles(const plant::Evaluation& e, const Places& at, bool prim, int cols, std::vector<int> band,
+                 double y, std::vector<PilePlace>& pl) {
+  const auto& piles = e.R.piles;
+  auto colOf = [&](int p) {
+    const Placement* src = sourcePlace(at, piles[p].i, prim);
+    return src ? src->col : 0;
+  };
+  std::stable_sort(band.begin(), band.end(), [&](int a, int z) {
+    if (colOf(a) != colOf(z)) return colOf(a) < colOf(z);
+    return piles[a].j < piles[z].j;
+  });
+  const double spacing = std::min(kPileSpacing, cols / std::max(1.0, static_cast<double>(band.size())));
+  std::vector<double> x(band.size());
+  for (std::size_t u = 0; u < band.size(); ++u) {
+    const int p = band[u];
+    int k = 0, n = 0;
+    for (int o : band) {
+      if (piles[o].i != piles[p].i) continue;
+      if (o == p) k = n;
+      ++n;
+    }
+    pl[p].k = k;
+    pl[p].n = n;
+    x[u] = colOf(p) + (k - (n - 1) / 2.0) * spacing;
+  }
+  relax(x, spacing, cols);
+  for (std::size_t u = 0; u < band.size(); ++u) {
+    pl[band[u]].col = x[u];
+    pl[band[u]].y = y;
+  }
+}
+
+// First-segment belts into a machine of band `b` that is low or not right
+// of its source: their runs pass under the band.
+int returnsInto(const plant::Evaluation& e, const Places& at, bool prim, int b) {
+  const int steps = static_cast<int>(at.size());
+  int returns = 0;
+  for (const belts::BeltSegment& belt : e.R.B) {
+    if (belt.seg != 0 || belt.t < 0 || belt.t >= steps || !at[belt.t] || at[belt.t]->band != b) continue;
+    const Placement* src = belt.i >= 0 ? sourcePlace(at, belt.i, prim) : nullptr;
+    if (at[belt.t]->low || at[belt.t]->col <= (src ? src->col : -1)) ++returns;
+  }
+  return returns;
+}
+
+// Band by band from the top: where each band starts, its piles, and the
+// base line its machines hang from. Fills `d.top`, `d.pl` and `d.H`;
+// answers the bases.
+std::vector<double> stackBands(const plant::Evaluation& e, const Places& at, bool prim, int bands, ControlDiagram& d) {
   const auto& piles = e.R.piles;
   const int pileCount = static_cast<int>(piles.size());
-  auto sourceOf = [&](int i) -> const Placement* {
-    if (i < 0 || i >= steps) return nullptr;
-    if (prim && i == 0) return at[1] ? &*at[1] : nullptr;
-    return at[i] ? &*at[i] : nullptr;
-  };
   d.pl.assign(pileCount, {});
   d.top.assign(bands, 0);
   std::vector<double> base(bands, 0);
@@ -181,63 +245,28 @@ ControlDiagram layoutControlDiagram(const plant::Evaluation& e) {
     const double gap = b == 0 ? 0 : kBandGap;
     std::vector<int> band;
     for (int p = 0; p < pileCount; ++p) {
-      const Placement* src = sourceOf(piles[p].i);
+      const Placement* src = sourcePlace(at, piles[p].i, prim);
       if ((src ? src->band : 0) == b) band.push_back(p);
     }
-    auto colOf = [&](int p) {
-      const Placement* src = sourceOf(piles[p].i);
-      return src ? src->col : 0;
-    };
-    std::stable_sort(band.begin(), band.end(), [&](int a, int z) {
-      if (colOf(a) != colOf(z)) return colOf(a) < colOf(z);
-      return piles[a].j < piles[z].j;
-    });
-    const double spacing = std::min(kPileSpacing, d.cols / std::max(1.0, static_cast<double>(band.size())));
-    std::vector<double> x(band.size());
-    for (std::size_t u = 0; u < band.size(); ++u) {
-      const int p = band[u];
-      int k = 0, n = 0;
-      for (int o : band) {
-        if (piles[o].i != piles[p].i) continue;
-        if (o == p) k = n;
-        ++n;
-      }
-      d.pl[p].k = k;
-      d.pl[p].n = n;
-      x[u] = colOf(p) + (k - (n - 1) / 2.0) * spacing;
-    }
-    relax(x, spacing, d.cols);
-    for (std::size_t u = 0; u < band.size(); ++u) {
-      d.pl[band[u]].col = x[u];
-      d.pl[band[u]].y = y + gap + kPileRise;
-    }
-
+    spreadPiles(e, at, prim, d.cols, band, y + gap + kPileRise, d.pl);
     base[b] = y + gap + (!band.empty() ? kBaseWithPiles : (b == 0 && prim) ? kBaseWithPrimaryPair : kBaseBare);
-    int returns = 0;
-    for (const belts::BeltSegment& belt : e.R.B) {
-      if (belt.seg != 0 || belt.t < 0 || belt.t >= steps || !at[belt.t] || at[belt.t]->band != b) continue;
-      const Placement* src = belt.i >= 0 ? sourceOf(belt.i) : nullptr;
-      if (at[belt.t]->low || at[belt.t]->col <= (src ? src->col : -1)) ++returns;
-    }
+    const int returns = returnsInto(e, at, prim, b);
     int deepest = 0;
     for (const auto& p : at)
       if (p && p->band == b) deepest = std::max(deepest, p->level);
     y = base[b] + deepest * kLevelPitch + kBandFoot + (returns > 0 ? kReturnRoom + kReturnPitch * returns : 0);
   }
   d.H = y;
+  return base;
+}
 
-  d.at.resize(steps);
-  for (int i = 0; i < steps; ++i) {
-    if (!at[i]) continue;
-    d.at[i] = *at[i];
-    d.at[i].y = base[d.at[i].band] + d.at[i].level * kLevelPitch;
-  }
-  if (prim) {
-    d.at[0] = d.at[1];
-    d.at[0].y -= kFeederAbovePrimary;
-  }
-
-  // One channel per belt route; the raw-material belt has none.
+// One channel per belt route (the raw-material belt has none), sources
+// sorted by level; routes ending neither at a pile nor at a machine dropped.
+std::vector<Channel> channelsOf(const plant::Evaluation& e, const std::vector<Placement>& at) {
+  const scheme::Scheme& s = e.S;
+  const int steps = static_cast<int>(s.steps.size());
+  const auto& piles = e.R.piles;
+  const int pileCount = static_cast<int>(piles.size());
   std::map<std::pair<int, int>, std::size_t> routeOf;
   std::vector<Channel> channels;
   for (int k = 0; k < static_cast<int>(e.R.B.size()); ++k) {
@@ -261,14 +290,46 @@ ControlDiagram layoutControlDiagram(const plant::Evaluation& e) {
     for (int p = 0; p < pileCount && ch.pile < 0; ++p)
       if (piles[p].i == key.first) ch.pile = p;
   }
+  std::vector<Channel> kept;
   for (Channel& ch : channels) {
     if (ch.targets.empty() && ch.pile < 0) continue;
     std::stable_sort(ch.sources.begin(), ch.sources.end(), [&](int a, int b) {
-      auto level = [&](int i) { return i >= 0 && i < steps ? d.at[i].level : 0; };
+      auto level = [&](int i) { return i >= 0 && i < steps ? at[i].level : 0; };
       return level(a) < level(b);
     });
-    d.ch.push_back(std::move(ch));
+    kept.push_back(std::move(ch));
   }
+  return kept;
+}
+
+}  // namespace
+
+ControlDiagram layoutControlDiagram(const plant::Evaluation& e) {
+  const int steps = static_cast<int>(e.S.steps.size());
+  const bool prim = e.Y.prim && steps >= 2;
+  ControlDiagram d;
+
+  const std::vector<int> order = diagramOrder(e);
+  const std::vector<int> line = mainLine(e, order, prim);
+  const int length = static_cast<int>(line.size());
+  const int bandColumns = bandCols(length);
+  const int bands = std::max(1, (length + std::max(1, bandColumns) - 1) / std::max(1, bandColumns));
+  d.cols = std::max(kMinGridCols, bandColumns);
+
+  const Places at = placeSteps(e, order, line, bandColumns, prim);
+  const std::vector<double> base = stackBands(e, at, prim, bands, d);
+
+  d.at.resize(steps);
+  for (int i = 0; i < steps; ++i) {
+    if (!at[i]) continue;
+    d.at[i] = *at[i];
+    d.at[i].y = base[d.at[i].band] + d.at[i].level * kLevelPitch;
+  }
+  if (prim) {
+    d.at[0] = d.at[1];
+    d.at[0].y -= kFeederAbovePrimary;
+  }
+  d.ch = channelsOf(e, d.at);
   return d;
 }
 
