@@ -129,21 +129,18 @@ test('the 3D view by mouse and wheel', async (t) => {
         }
         return { v: s.view, box: s.plan().box, a: st.clientWidth / st.clientHeight, seen: r };
       });
-      const [x0, x1, z0, z1] = box;
-      const Lx = x1 - x0, Lz = z1 - z0;
-      const close = (p, q) => Math.abs(p - q) < 1e-6;
-      assert.ok(close(v.target.x, (x0 + x1) / 2) && close(v.target.z, (z0 + z1) / 2), `${want} target`);
+      // Every machine, belt end and stockpile on the stage, clear of the
+      // toolbar and the hint line, and as large as that allows.
+      const [sx0, sx1, sy0, sy1] = seen;
       if (want === 'top') {
-        assert.ok(close(v.target.y, 0) && close(v.az, 0) && close(v.el, 89)
-          && close(v.dist, Math.max(Lx / a, Lz) * 1.9 + 14), `${want}: ${JSON.stringify(v)}`);
+        assert.ok(Math.abs(v.az) < 1e-9 && v.el === 89, `${want}: ${JSON.stringify(v)}`);
+        assert.ok(sx0 > -0.95 && sx1 < 0.95 && sy0 > -0.9 && sy1 < 0.85, `${want}: plant on the stage at ${seen}`);
       } else {
-        assert.ok(close(v.az, -25) && close(v.el, 26), `${want}: ${JSON.stringify(v)}`);
-        // The whole plant on the stage, clear of the toolbar and the hint
-        // line, and as large as that allows.
-        const [sx0, sx1, sy0, sy1] = seen;
+        assert.ok(v.az < 0 && v.el > 15 && v.el < 40, `${want}: ${JSON.stringify(v)}`);
         assert.ok(sx0 > -0.95 && sx1 < 0.95 && sy0 > -0.9 && sy1 < 0.7, `${want}: plant on the stage at ${seen}`);
-        assert.ok(sx0 < -0.88 || sx1 > 0.88 || sy0 < -0.72, `${want}: plant as large as the stage allows: ${seen}`);
+        assert.ok(sy0 < -0.78, `${want}: no empty ground in front: ${seen}`);
       }
+      assert.ok(sx0 < -0.88 || sx1 > 0.88 || sy1 > 0.64, `${want}: plant as large as the stage allows: ${seen}`);
     }
   });
 

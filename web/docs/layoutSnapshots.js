@@ -3,8 +3,9 @@
 // a 1600 × 660 canvas.
 //
 // The pictures come from a view source:
-//   { begin?(w, h), draw(view, canvas), end?() }
-// `begin` prepares the renderer for w × h pictures, `draw` draws one camera
+//   { views?(box, w, h), begin?(w, h), draw(view, canvas), end?() }
+// `views` frames the plant itself (the 3D view knows what stands where),
+// else the views below frame the plan extent; `begin` prepares the renderer for w × h pictures, `draw` draws one camera
 // view into the canvas, `end` gives the renderer back to the page. A view is
 // { target: { x, y, z } [m], azimuth [deg], elevation [deg], distance [m] }.
 export const SNAPSHOT_W = 1600;
@@ -34,7 +35,7 @@ export function snapshotViews(box) {
 
 // `makeCanvas(w, h)` → a new canvas. Returns the pictures in view order.
 export function takeLayoutSnapshots(source, box, makeCanvas) {
-  const views = snapshotViews(box);
+  const views = source.views?.(box, SNAPSHOT_W, SNAPSHOT_H) ?? snapshotViews(box);
   source.begin?.(SNAPSHOT_W, SNAPSHOT_H);
   try {
     return views.map((view) => {

@@ -6,8 +6,8 @@
 // tells what the last drawing placed (text and box in CSS pixels).
 import * as THREE from 'three';
 import {
-  LABEL_FONT, LABEL_H_PX, LABEL_PAD_PX, LEADER_FROM_PX, STEP_COLOUR, PILE_COLOUR,
-  beltLabel, stepLabel, labelText, placeLabels,
+  LABEL_FONT, LABEL_H_PX, LABEL_PAD_PX, LEADER_FROM_PX, STEP_COLOUR, PILE_COLOUR, TOP_LIMIT_PX, RISE_PX,
+  RANK_SELECTED, RANK_ROOM, RANK_PILE, RANK_BELT, beltLabel, stepLabel, labelText, placeLabels,
 } from './labelLayout.js';
 
 export const SELECTED_FILL = '#d6001c';
@@ -19,6 +19,14 @@ const CORNER_PX = 4;
 let ov = null; // { canvas, ctx, kit, ratio, W, H, opts, cache, placed, items }
 const _v = new THREE.Vector3();
 const _p = { x: 0, y: 0, ok: false };
+const _q = { x: 0, y: 0, ok: false };
+// A machine whose top is above the stage (a close view) is named where its
+// body comes into the picture: the anchor slides down its vertical until
+// the box fits under the stage's top.
+const LOWEST_ANCHOR_PX = TOP_LIMIT_PX + RISE_PX + 14;
+// Shares of a rank that order piles by size and belts by length among their kind.
+const PILE_RANK_PER_M = 1e-3;
+const BELT_RANK_PER_M = 1e-5;
 
 // opts: evaluation() → current evaluation, selected() → selection,
 // labels() / belts() → the view flags, productName(pr) → a pile's name.
@@ -54,11 +62,11 @@ function labelItems(plan, ev, belts, selected) {
   const items = [];
   const ctx = ov.ctx;
   ctx.font = LABEL_FONT;
-  const add = (title, sub, colour, x, y, z, obj, id = null) => {
+  const add = (title, sub, colour, x, y, z, obj, id, rank, slides = false) => {
     const text = labelText(title, sub);
-    items.push({ text, colour, x, y, z, obj, ox: obj?.position.x ?? 0, oz: obj?.position.z ?? 0,
-      sel: id !== null && id === selected, w: ctx.measureText(text).width + LABEL_PAD_PX, px: 0, py: 0, cx: 0, cy: 0,
-      minor: id === null || id === 'room' });
+    const sel = id !== null && id === selected;
+    items.push({ text, colour, x, y, z, obj, ox: obj?.position.x ?? 0, oz: obj?.position.z ?? 0, slides,
+      sel, rank: sel ? RANK_SELECTED : rank, w: ctx.measureText(text).width + LABEL_PAD_PX, px: 0, py: 0, cx: 0, cy: 0 });
   };
   const S = ev.S ?? {}, Y = ev.Y ?? {}, steps = S.steps ?? [];
   (Y.geo ?? []).forEach((g, i) => {
@@ -66,25 +74,27 @@ function labelItems(plan, ev, belts, selected) {
     if (!p || !g?.box || !step) return;
     const { title, sub, colour } = stepLabel(i, step);
     const obj = plan.st?.[i] ?? null;
+    const area = (g.box[1] - g.box[0]) * (g.box[3] - g.box[2]);
     if (Y.prim && i === 0) {
       const fk = g.fk ?? Y.geo[1]?.fk ?? 1;
-      add(`M1 ${step.m}`, '', colour, p.x - 8 * fk, 9 * fk, p.z, obj, step.id);
+      add(`M1 ${step.m}`, '', colour, p.x - 8 * fk, 9 * fk, p.z, obj, step.id, area, true);
     } else if (g.primary) {
-      add(title, sub, colour, p.x, (g.yj ?? 0) + (g.E?.[5] ?? 0), p.z, obj, step.id);
+      add(title, sub, colour, p.x, (g.yj ?? 0) + (g.E?.[5] ?? 0), p.z, obj, step.id, area, true);
     } else {
-      add(title, sub, colour, p.x + (g.box[0] + g.box[1]) / 2, g.top ?? 0, p.z, obj, step.id);
+      add(title, sub, colour, p.x + (g.box[0] + g.box[1]) / 2, g.top ?? 0, p.z, obj, step.id, area, true);
     }
   });
-  if (Y.room) add('电控房', '', STEP_COLOUR, Y.room.x, ROOM_LABEL_Y_M, Y.room.z, plan.room, 'room');
+  if (Y.room) add('电控房', '', STEP_COLOUR, Y.room.x, ROOM_LABEL_Y_M, Y.room.z, plan.room, 'room', RANK_ROOM);
   if (belts) {
     for (const b of Y.B ?? []) {
       const { title, sub, colour } = beltLabel(b);
-      add(title, sub, colour, (b.a.x + b.b.x) / 2, (b.a.y + b.b.y) / 2, (b.a.z + b.b.z) / 2, null);
+      add(title, sub, colour, (b.a.x + b.b.x) / 2, (b.a.y + b.b.y) / 2, (b.a.z + b.b.z) / 2, null, null,
+        RANK_BELT + Math.min(99, b.L ?? 0) * BELT_RANK_PER_M);
     }
   }
   for (const p of Y.piles ?? []) {
     const name = (p.pr && ov.opts.productName?.(p.pr)) || '成品';
-    add(name, '', PILE_COLOUR, p.x, p.h, p.z, p.obj ?? null);
+    add(name, '', PILE_COLOUR, p.x, p.h, p.z, p.obj ?? null, null, RANK_PILE + Math.min(99, p.r) * PILE_RANK_PER_M);
   }
   return items;
 }
@@ -111,6 +121,14 @@ export function drawOverlay() {
     const s = screenOf(it.x + dx, it.y, it.z + dz);
     if (!s.ok) continue;
     it.px = s.x; it.py = s.y;
+    if (it.slides && s.y < LOWEST_ANCHOR_PX) {
+      const g = screenOf(it.x + dx, 0, it.z + dz, _q);
+      if (g.ok && g.y > LOWEST_ANCHOR_PX) {
+        const f = (LOWEST_ANCHOR_PX - it.py) / (g.y - it.py);
+        it.px += (g.x - it.px) * f;
+        it.py = LOWEST_ANCHOR_PX;
+      }
+    }
     visible.push(it);
   }
   placeLabels(visible, ov.W, ov.H, { belts }, ov.placed);

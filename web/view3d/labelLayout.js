@@ -30,23 +30,34 @@ export function stepLabel(i, step) {
   return { title: `M${i + 1} ${step.m}`, sub: step.n > 1 ? `× ${step.n}` : '', colour: STEP_COLOUR };
 }
 
-// items: { px, py, w (box width), ... } in drawing order; stage W × H.
-// Each kept item gets its box centre cx, cy and is appended to `out`
-// (emptied first, reused frame after frame).
+// Which labels go first when there is no room for all: the selected one,
+// then machines by the size of their footprint, then the control room, the
+// stockpiles and the belts. Higher first.
+export const RANK_SELECTED = Infinity;
+export const RANK_ROOM = -1;
+export const RANK_PILE = -2;
+export const RANK_BELT = -3;
+const byRank = (a, b) => b.rank - a.rank;
+
+// items: { px, py, w (box width), rank } in list order; stage W × H.
+// The items are sorted by rank in place; each kept item gets its box centre
+// cx, cy and is appended to `out` (emptied first, reused frame after frame).
+// A label is drawn whole or not at all: one that would stick out of the
+// stage, or still overlap a more important one after its climbs, is left out.
 export function placeLabels(items, W, H, { belts = false } = {}, out = []) {
   const climbs = belts ? CLIMBS_WITH_BELTS : CLIMBS;
   out.length = 0;
+  items.sort(byRank);
   for (let k = 0; k < items.length; k++) {
     const it = items[k];
     if (!(it.px >= -SIDE_SLACK_PX && it.px <= W + SIDE_SLACK_PX && it.py >= TOP_SLACK_PX && it.py <= H)) continue;
     const half = it.w / 2;
+    if (it.w > W - 2 * EDGE_PX) continue;
     it.cx = Math.min(Math.max(it.px, half + EDGE_PX), W - half - EDGE_PX);
     it.cy = it.py - RISE_PX;
     for (let n = 0; n < climbs && overlapsAny(it, out); n++) it.cy -= STEP_PX;
-    if (it.cy < TOP_LIMIT_PX) continue;
-    // A machine's label is drawn even where it still overlaps; the lesser ones
-    // (room, piles, belts) give way instead of covering another.
-    if (it.minor && overlapsAny(it, out)) continue;
+    if (it.cy < TOP_LIMIT_PX || it.cy + LABEL_H_PX / 2 > H - EDGE_PX) continue;
+    if (overlapsAny(it, out)) continue;
     out.push(it);
   }
   return out;

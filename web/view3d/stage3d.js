@@ -16,7 +16,8 @@
 //   clock()         the scene clock in seconds
 //   drawNow()       draws a frame at once with the current view and clock
 import { createSceneKit, LITE_SHADOW_PX, DEFAULT_SHADOW_PX } from './createSceneKit.js';
-import { createCamera, planView, FOV_DEG } from './cameraState.js';
+import { createCamera, planView, plantPoints, pictureViews, FOV_DEG } from './cameraState.js';
+import { followCamera } from './environment.js';
 import { plantBox } from './buildPlant.js';
 
 export const LOW_POWER_WIDTH_PX = 800;
@@ -47,10 +48,11 @@ export function lowPowerDevice(win = globalThis) {
 export function createStage3d({ canvas, stage, supportCount, isPaused = () => false, isIdle = () => false }) {
   const lite = lowPowerDevice();
   const kit = createSceneKit(canvas, { vude: lite, shadow: lite ? LITE_SHADOW_PX : DEFAULT_SHADOW_PX, supportCount });
+  followCamera(kit.scene, () => kit.plan());
   const rec = {
     kit, lite, framesCamera: true,
     view: createCamera(),
-    overview: (box) => ({ ...planView('all', box, kit.cam.aspect), fov: FOV_DEG }),
+    overview: (box) => ({ ...planView('all', box, kit.cam.aspect, plantPoints(kit.plan()?.dz?.Y)), fov: FOV_DEG }),
     onFrame: null,
     onOverlay: null,
     onPausedFrame: null,
@@ -91,6 +93,10 @@ export function createStage3d({ canvas, stage, supportCount, isPaused = () => fa
     // runs 6 s in; each view copied out straight after it is drawn.
     layoutViewSource() {
       return {
+        views(box, w, h) {
+          return pictureViews(kit.plan()?.dz?.Y, box, w / h)
+            .map((v) => ({ target: v.target, azimuth: v.az, elevation: v.el, distance: v.dist }));
+        },
         begin(w, h) {
           kit.size(w, h, 1);
           kit.setCut(0);

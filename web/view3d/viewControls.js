@@ -38,6 +38,8 @@ export function frameView(mode) {
   } else {
     const w = ctl.stage.clientWidth, h = ctl.stage.clientHeight;
     to = planView(mode, plan.box, w && h ? w / h : 16 / 9, plantPoints(plan.dz?.Y));
+    // The wheel may zoom out as far as the whole plant needs.
+    if (to) ctl.cam.reach = to.dist;
   }
   if (!to) return false;
   startTransition(ctl.cam, to);
@@ -54,6 +56,13 @@ export function showResetButton() {
   b.textContent = RESET_TEXT;
   b.addEventListener('click', resetLayout);
   bar.append(b);
+}
+
+// Whether the scheme holds a position put by hand: a machine's, a
+// stockpile's or the control room's.
+export function anyPinned(S) {
+  return !!S && ((S.steps ?? []).some((s) => Number.isFinite(s.x) || (s.pp && Object.keys(s.pp).length))
+    || Number.isFinite(S.room?.x));
 }
 
 // Forgets every hand-made position (the room keeps its turn).
@@ -129,7 +138,7 @@ function toggleMove() {
   if (dragging()) cancelDrag(dragCtx());
   setFlag('vM', 'move', !flags.move);
   ctl.stage.classList.toggle('mv', flags.move);
-  if (flags.move && state.scheme?.steps?.some((s) => Number.isFinite(s.x) || (s.pp && Object.keys(s.pp).length))) showResetButton();
+  if (flags.move && anyPinned(state.scheme)) showResetButton();
   refreshHint();
 }
 
@@ -214,7 +223,11 @@ export function wireViewControls(view, { stage, canvas, overlayCanvas, lowPower,
   view.onFrame = (dt) => advanceTransition(cam, dt);
   view.onOverlay = drawOverlay;
   view.onReframe = () => frameView('all');
-  view.onBuilt = () => openBeltPanel(null);
+  view.onBuilt = () => {
+    openBeltPanel(null);
+    // Nothing left to reset (an undo took the last hand-made position back).
+    if (!anyPinned(state.scheme)) document.getElementById(RESET_ID)?.remove();
+  };
 
   stage.addEventListener('pointerdown', onDown);
   stage.addEventListener('pointermove', onMove);

@@ -16,6 +16,10 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kPortraitStretch = 1.75;  // every distance, portrait format
 const std::vector<double> kDefaultAzimuths{-18, 14, -32, 30, -48, 46, 160, 200, 140};
+// The control-room building as an obstacle: its 13 m × 10 m footprint (turned
+// with it) grown by 1 m, up to its roof with 2 m to spare.
+constexpr double kRoomHalfX = 6.5 + 1, kRoomHalfZ = 5 + 1, kRoomTop = 5.2 + 2;
+constexpr double kFootY = 1;  // [m] the foot of what the camera looks at
 
 double rad(double deg) { return deg * kPi / 180; }
 
@@ -25,12 +29,15 @@ struct Scene {
 };
 
 // How much of the plant blocks the sight line from the target towards a
-// camera at (az, el, d): stations, piles and, in the camera's half, belts.
+// camera at (az, el, d): stations, piles, the control room and, in the
+// camera's half, belts.
 double blockage(const Scene& sc, const Vec3& target, double az, double el, double d, const std::vector<int>& ignore) {
   const auto& Y = sc.e.Y;
   const auto& R = sc.e.R;
   const double ux = std::sin(rad(az)) * std::cos(rad(el)), uy = std::sin(rad(el)), uz = std::cos(rad(az)) * std::cos(rad(el));
   double cost = 0.012 * std::abs(az);
+  const bool oddRoom = R.room && R.room->r % 2 != 0;
+  const double roomHx = oddRoom ? kRoomHalfZ : kRoomHalfX, roomHz = oddRoom ? kRoomHalfX : kRoomHalfZ;
   for (int k = 2; k <= 24; ++k) {
     const double f = d * k / 24;
     const double x = target.x + ux * f, y = target.y + uy * f, z = target.z + uz * f;
@@ -41,6 +48,13 @@ double blockage(const Scene& sc, const Vec3& target, double az, double el, doubl
     }
     for (const belts::Pile& p : R.piles)
       if (std::hypot(x - p.x, z - p.z) <= p.r && y < p.h) cost += 3;
+    // The building is low: what it would hide is the foot of the thing
+    // looked at, so the line from the target's foot to the camera counts too.
+    if (R.room) {
+      const double yFoot = kFootY + (target.y + uy * d - kFootY) * k / 24;
+      for (double yy : {y, yFoot})
+        if (std::abs(x - R.room->x) <= roomHx && std::abs(z - R.room->z) <= roomHz && yy < kRoomTop) cost += 4;
+    }
     if (k >= 13) {
       for (const belts::BeltSegment& b : R.B) {
         const double dx = b.b.x - b.a.x, dz = b.b.z - b.a.z;
@@ -155,27 +169,73 @@ void roomKeys(const Scene& sc, const Segment& g, bool vertical, std::vector<Keyf
   out.push_back({g.t1, T, a, 3, (vertical ? 14.8 : 9.4) * m});
 }
 
+// The opening and closing views frame the plant (its stations up to their
+// tops, belt ends, stockpiles and the control room) in the picture's
+// format, this share of its width and height, from the target in the
+// plan's middle.
+constexpr double kFrameFill = 0.9;
+constexpr double kFovDeg = 32;
+
+// Corners of what the plant is made of; the block over the plan extent
+// `box` (12 m high) when the layout holds nothing.
+std::vector<Vec3> plantCorners(const plant::Evaluation& e, const std::array<double, 4>& box) {
+  std::vector<Vec3> pts;
+  auto block = [&](double x0, double x1, double z0, double z1, double top) {
+    for (double x : {x0, x1})
+      for (double y : {0.0, top})
+        for (double z : {z0, z1}) pts.push_back({x, y, z});
+  };
+  for (int i = 0; i < static_cast<int>(e.Y.geo.size()) && i < static_cast<int>(e.Y.P.size()); ++i) {
+    const layout::Rect r = layout::rectOf(e.Y, i);
+    block(r[0], r[1], r[2], r[3], std::max(3.0, e.Y.geo[i].top));
+  }
+  for (const belts::BeltSegment& b : e.R.B) {
+    pts.push_back({b.a.x, b.a.y, b.a.z});
+    pts.push_back({b.b.x, b.b.y, b.b.z});
+  }
+  for (const belts::Pile& p : e.R.piles) block(p.x - p.r, p.x + p.r, p.z - p.r, p.z + p.r, p.h);
+  if (e.R.room) block(e.R.room->x - kRoomHalfX, e.R.room->x + kRoomHalfX, e.R.room->z - kRoomHalfZ, e.R.room->z + kRoomHalfZ, kRoomTop);
+  if (pts.empty()) block(box[0], box[1], box[2], box[3], 12);
+  return pts;
+}
+
+// Distance from `target` at which the points fill the picture of aspect
+// `aspect` (width ÷ height) seen from (az, el).
+double framingDistance(const std::vector<Vec3>& pts, const Vec3& target, double az, double el, double aspect) {
+  const double t = std::tan(rad(kFovDeg / 2)) * kFrameFill;
+  const double sa = std::sin(rad(az)), ca = std::cos(rad(az)), se = std::sin(rad(el)), ce = std::cos(rad(el));
+  double d = 0;
+  for (const Vec3& p : pts) {
+    const double vx = p.x - target.x, vy = p.y - target.y, vz = p.z - target.z;
+    const double X = ca * vx - sa * vz;
+    const double Y = -sa * se * vx + ce * vy - ca * se * vz;
+    const double F = -sa * ce * vx - se * vy - ca * ce * vz;
+    d = std::max({d, std::abs(X) / (t * aspect) - F, std::abs(Y) / t - F});
+  }
+  return d;
+}
+
 }  // namespace
 
 std::vector<Keyframe> cameraPath(const plant::Evaluation& e, const std::vector<Segment>& segs, bool vertical,
                                  const std::array<double, 4>& box) {
   const Scene sc{e, vertical ? kPortraitStretch : 1.0};
   const double cx = (box[0] + box[1]) / 2, cz = (box[2] + box[3]) / 2;
-  const double Y = std::max({box[1] - box[0], 1.5 * (box[3] - box[2]), 50.0});
-  const double m = sc.stretch;
+  const std::vector<Vec3> framed = plantCorners(e, box);
+  const double aspect = vertical ? 9.0 / 16 : 16.0 / 9;
   std::vector<Keyframe> out;
   for (const Segment& g : segs) {
     switch (g.kind) {
       case SegKind::Intro: {
-        const double d = 0.98 * Y + 26;
-        out.push_back({0, {cx, 6, cz}, -36, 18, d * 1.06 * m});
-        out.push_back({g.t1, {cx, 6, cz}, -24, 16, d * 0.96 * m});
+        const Vec3 T{cx, 6, cz};
+        out.push_back({0, T, -36, 18, framingDistance(framed, T, -36, 18, aspect) * 1.06});
+        out.push_back({g.t1, T, -24, 16, framingDistance(framed, T, -24, 16, aspect) * 0.96});
         break;
       }
       case SegKind::End: {
-        const double d = (0.98 * Y + 28) * m;
-        out.push_back({g.t0, {cx, 4, cz}, -34, 24, d});
-        out.push_back({g.t1, {cx, 4, cz}, -12, 22, 0.94 * d});
+        const Vec3 T{cx, 4, cz};
+        out.push_back({g.t0, T, -34, 24, framingDistance(framed, T, -34, 24, aspect)});
+        out.push_back({g.t1, T, -12, 22, 0.94 * framingDistance(framed, T, -12, 22, aspect)});
         break;
       }
       case SegKind::Room:

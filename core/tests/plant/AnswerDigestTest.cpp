@@ -40,18 +40,18 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"preset 0", 0, 0, 15897, 0xdb92bb3d50a1c2c7ull},
-    {"preset 1", 1, 0, 17324, 0x2df9663fcaeee672ull},
-    {"preset 2", 2, 0, 8353, 0x41ab091b8cce10fbull},
-    {"preset 3", 3, 0, 11710, 0x6c52e5df9cb05a21ull},
-    {"preset 4", 4, 0, 9179, 0x4f73a9cb28177a78ull},
-    {"preset 5", 5, 0, 10491, 0xbf68e6a65b761252ull},
-    {"preset 6", 6, 0, 5256, 0x51bcb48de05e5cb9ull},
-    {"10 steps", -1, 10, 23681, 0x56fc597052acc0b5ull},
-    {"20 steps", -1, 20, 56567, 0x3f91d9ed835c1542ull},
-    {"40 steps", -1, 40, 118991, 0x13395f8aab3adf19ull},
-    {"80 steps", -1, 80, 242501, 0x990e5e3fd0b9c647ull},
-    {"150 steps", -1, 150, 458924, 0x5e2cea168f3fa5efull},
+    {"preset 0", 0, 0, 15900, 0x98f0af69f53c41a9ull},
+    {"preset 1", 1, 0, 17325, 0xcac3950a25d081e2ull},
+    {"preset 2", 2, 0, 8353, 0xf3a00b1f06035972ull},
+    {"preset 3", 3, 0, 11712, 0xfac0297d621a2a97ull},
+    {"preset 4", 4, 0, 9179, 0x16cc1fe06b1b2c77ull},
+    {"preset 5", 5, 0, 10494, 0xf440d66c4cb60396ull},
+    {"preset 6", 6, 0, 5258, 0x907b2724b6b81630ull},
+    {"10 steps", -1, 10, 23683, 0x168d5b6782bbe7deull},
+    {"20 steps", -1, 20, 56571, 0x24be1f849f23d545ull},
+    {"40 steps", -1, 40, 118994, 0x9500f45ec0fc9ffcull},
+    {"80 steps", -1, 80, 242505, 0x854b595b5bceb208ull},
+    {"150 steps", -1, 150, 458924, 0x2bc585be707b409cull},
 };
 
 TEST(AnswerDigest, EveryAnswerStaysByteForByteTheSame) {
