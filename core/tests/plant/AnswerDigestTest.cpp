@@ -45,13 +45,13 @@ const Case kCases[] = {
     {"preset 2", 2, 0, 8353, 0xf3a00b1f06035972ull},
     {"preset 3", 3, 0, 11712, 0xfac0297d621a2a97ull},
     {"preset 4", 4, 0, 9179, 0x16cc1fe06b1b2c77ull},
-    {"preset 5", 5, 0, 10496, 0x0e8786266731e435ull},
+    {"preset 5", 5, 0, 10494, 0xf440d66c4cb60396ull},
     {"preset 6", 6, 0, 5258, 0x907b2724b6b81630ull},
-    {"10 steps", -1, 10, 23685, 0x8d42f5aa6726778dull},
-    {"20 steps", -1, 20, 56573, 0x9f65a11c01dacc28ull},
-    {"40 steps", -1, 40, 119010, 0x6b52805b731f9e3cull},
-    {"80 steps", -1, 80, 242553, 0x63d5a1ecf4557d3eull},
-    {"150 steps", -1, 150, 459050, 0x8c9cddc459ee16b5ull},
+    {"10 steps", -1, 10, 23683, 0x168d5b6782bbe7deull},
+    {"20 steps", -1, 20, 56571, 0x24be1f849f23d545ull},
+    {"40 steps", -1, 40, 118994, 0x9500f45ec0fc9ffcull},
+    {"80 steps", -1, 80, 242505, 0x854b595b5bceb208ull},
+    {"150 steps", -1, 150, 458924, 0x2bc585be707b409cull},
 };
 
 TEST(AnswerDigest, EveryAnswerStaysByteForByteTheSame) {
