@@ -151,8 +151,10 @@ int programMain(int argc, char** argv) {
 
   platform::WindowOptions options;
   options.title = vude::product::kWindowTitle;
-  // The page keeps the browser's menu and developer tools for support only.
-  options.url = settings.supportTools == "1" ? url + "?support=1" : url;
+  // "app=1" tells the page it is in the program's window (a software
+  // renderer there is the no-GPU fallback: low-power mode); the page keeps
+  // the browser's menu and developer tools for support only.
+  options.url = url + "?app=1" + (settings.supportTools == "1" ? "&support=1" : "");
   options.width = kWindowWidth;
   options.height = kWindowHeight;
   options.minWidth = kWindowMinWidth;

@@ -100,10 +100,12 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
   const port = fs.readFileSync(path.join(profile, 'DevToolsActivePort'), 'utf8').split('\n')[0];
   const cdp = await chromium.connectOverCDP('http://127.0.0.1:' + port);
   t.after(() => cdp.close());
-  const page = cdp.contexts().flatMap((c) => c.pages()).find((p) => p.url().endsWith('/index.html'));
+  const page = cdp.contexts().flatMap((c) => c.pages()).find((p) => new URL(p.url()).pathname === '/index.html');
   assert.ok(page, 'the app window shows the page');
   await page.waitForFunction(() => document.body.dataset.view, null, { timeout: 30000 });
   assert.equal(await page.evaluate(() => document.body.dataset.view), '3d');
+  assert.equal(await page.evaluate(async () => (await import('/shell/state.js')).getScene()?.lite), true,
+    'drawn in software, the window takes the low-power mode');
   assert.equal(await page.title(), 'KORVANTO Vude 2027.1 · 破碎方案三维制作');
   // The picture to look at shows the 3D view once it has drawn a few frames.
   await sleep(3000);
