@@ -87,7 +87,7 @@ test('the window is a browser in app mode; its end ends the program', async (t) 
   await waitFor(() => fs.existsSync(pidFile) && readLines(log).length > 0, 5000, 'the browser');
   const args = readLines(log);
   const app = args.find((a) => a.startsWith('--app='));
-  assert.match(app, /^--app=http:\/\/127\.0\.0\.1:\d+\/index\.html$/);
+  assert.match(app, /^--app=http:\/\/127\.0\.0\.1:\d+\/index\.html\?app=1$/);
   assert.ok(args.includes('--user-data-dir=' + path.join(home, '.local', 'share', 'KORVANTO Vude', 'wv2')));
   assert.ok(args.includes('--window-size=1440,900'));
   // The browser's menus speak the page's language, and its profile offers no translation.
