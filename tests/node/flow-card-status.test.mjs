@@ -29,6 +29,9 @@ test('the card says what the warning says, at both thresholds', () => {
       modelsOfKind: () => [], selected: null, openTables: new Set(), esc: escapeHtml, fmt: formatInt, thumb: () => '',
     });
     assert.equal(html.match(/<b class="st">([^<]*)<\/b>/)[1], word, `${tph} t/h`);
+    // The scheme list's capacity table judges the load with the same word.
+    const capacity = core.call('schemeListContent', { scheme }).capacity;
+    assert.equal(capacity[0].at(-1), word, `${tph} t/h in the scheme list`);
     const warnings = F.st[0].warn.map(([, text]) => text.split('：')[0]);
     assert.deepEqual(warnings, warning ? [warning] : [], `${tph} t/h`);
   }
