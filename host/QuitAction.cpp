@@ -15,6 +15,13 @@ void QuitAction::operator()() {
   cv_.notify_all();
 }
 
+bool QuitAction::showWindow(bool windowless) {
+  std::lock_guard<std::mutex> lock(m_);
+  if (requested_ || windowless) return false;
+  if (window_) window_->dispatch([w = window_] { w->bringToFront(); });
+  return true;
+}
+
 void QuitAction::waitForQuit() {
   std::unique_lock<std::mutex> lock(m_);
   cv_.wait(lock, [this] { return requested_; });

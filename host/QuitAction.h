@@ -1,7 +1,8 @@
 #pragma once
 // The quit action: ends the program's main loop, from any thread. With a
 // window it ends the window's loop through the window's own thread; without
-// one (serving only) it releases waitForQuit().
+// one (serving only) it releases waitForQuit(). It is also the one way from
+// other threads to the window's front.
 #include <condition_variable>
 #include <mutex>
 
@@ -17,6 +18,10 @@ class QuitAction {
   void operator()();
   // The main loop when there is no window.
   void waitForQuit();
+  // A later start asks for the window: it is brought to the front (when it
+  // is already there; a window still being made comes up in front anyway).
+  // False once quitting has begun, or when serving only (`windowless`).
+  bool showWindow(bool windowless);
 
  private:
   std::mutex m_;

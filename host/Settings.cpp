@@ -30,6 +30,7 @@ const SettingKey kKeys[] = {
     {"downloadPage", "VUDE_DOWNLOAD_PAGE", &Settings::downloadPage},
     {"updateCa", "VUDE_UPDATE_CA", &Settings::updateCa},
     {"opener", "VUDE_OPENER", &Settings::opener},
+    {"supportTools", "VUDE_SUPPORT_TOOLS", &Settings::supportTools},
 };
 
 void checkToken(Settings& s, const Settings& defaults, const std::string& from,
@@ -52,6 +53,7 @@ Settings defaultSettings() {
   s.downloadPage = "https://www.korvanto.com/download";
   s.updateCa = "";
   s.opener = "";
+  s.supportTools = "";
   return s;
 }
 

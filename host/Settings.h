@@ -17,6 +17,7 @@ struct Settings {
   std::string downloadPage;     // the page where a new version can be downloaded by hand
   std::string updateCa;         // PEM file of certificates the update client trusts besides the system's; "" = none
   std::string opener;           // program that opens links and folders; "" = the system's own
+  std::string supportTools;     // "1": the window keeps the browser's context menu and developer tools
 };
 
 Settings defaultSettings();

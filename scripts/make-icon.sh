@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Renders the program's icon drawing (host/platform/win32/Icon.mvg, ImageMagick
 # vector format on a 256 px grid) at the seven sizes of the Windows icon group
-# and packs them, 32-bit with alpha, into host/platform/win32/Program.ico.
-# The output is committed; run again after changing the drawing.
+# and packs them, 32-bit with alpha, into host/platform/win32/Program.ico;
+# the page's favicon (web/favicon.ico) is the same drawing at 16, 32 and
+# 48 px, so the window shows the program's icon whichever one the browser
+# takes. The output is committed; run again after changing the drawing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=host/platform/win32
@@ -16,4 +18,5 @@ for n in 16 24 32 48 64 128 256; do
   pngs+=("$work/$n.png")
 done
 convert "${pngs[@]}" "$dir/Program.ico"
-echo "wrote $dir/Program.ico"
+convert "$work/16.png" "$work/32.png" "$work/48.png" web/favicon.ico
+echo "wrote $dir/Program.ico and web/favicon.ico"

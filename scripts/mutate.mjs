@@ -5,9 +5,17 @@
 //   node scripts/mutate.mjs [--keep] ['word|word…']   (only the faults whose name holds a word)
 //
 // The scratch copy (the working tree as it is, uncommitted changes included)
-// lives in $TMPDIR/vude-mutate and is built once; each fault costs one
-// incremental build and one test run. A developer's tool, not part of `make test`.
-import { spawnSync } from 'node:child_process';
+// lives in $TMPDIR/vude-mutate-<tree> (one per working tree, so that runs from
+// two trees do not build into each other) and is built once; each fault costs
+// one incremental build and one test run. A developer's tool, not part of
+// `make test`.
+//
+// Each test runs in a process group of its own, its environment marked with a
+// token; when it ends or times out, the group and every process still carrying
+// the token (a browser or a host it started in a session of its own) are
+// ended, so that no test leaves processes behind.
+import { spawn, spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -16,7 +24,8 @@ import { fileURLToPath } from 'node:url';
 import { MUTATIONS } from './mutations.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const scratch = path.join(os.tmpdir(), 'vude-mutate');
+const treeTag = crypto.createHash('sha1').update(root).digest('hex').slice(0, 8);
+const scratch = path.join(os.tmpdir(), `vude-mutate-${treeTag}`);
 const args = process.argv.slice(2);
 const keep = args.includes('--keep');
 // Names to run: those containing any of the '|'-separated words.
@@ -24,13 +33,70 @@ const filters = (args.find((a) => !a.startsWith('--')) ?? '').split('|');
 const chosen = (m) => filters.some((f) => m.name.includes(f));
 const jobs = String(process.env.JOBS || os.cpus().length);
 
-// A test that has not ended after `timeout` counts as failed (a fault may make
-// a program wait for ever).
+// Builds and git.
 function sh(cmd, cmdArgs, opts = {}) {
   const r = spawnSync(cmd, cmdArgs, { encoding: 'utf8', maxBuffer: 1 << 28, killSignal: 'SIGKILL', ...opts });
   return { ok: r.status === 0, out: (r.stdout || '') + (r.stderr || '') };
 }
+// A test that has not ended after this counts as failed (a fault may make a
+// program wait for ever).
 const TEST_TIMEOUT_MS = 10 * 60 * 1000;
+const OUTPUT_GRACE_MS = 5000; // for the last output once the group is ended
+const RUN_TOKEN_KEY = 'VUDE_MUTATE_RUN';
+let runCount = 0;
+
+// Processes whose environment carries RUN_TOKEN_KEY=token (none where there
+// is no /proc to look in).
+function processesCarrying(token) {
+  const mark = `\0${RUN_TOKEN_KEY}=${token}\0`;
+  const found = [];
+  let names = [];
+  try { names = fs.readdirSync('/proc'); } catch { return found; }
+  for (const name of names) {
+    if (!/^\d+$/.test(name) || Number(name) === process.pid) continue;
+    try {
+      if (`\0${fs.readFileSync(`/proc/${name}/environ`, 'latin1')}\0`.includes(mark)) found.push(Number(name));
+    } catch { /* gone, or not ours to read */ }
+  }
+  return found;
+}
+
+function endRun(pgid, token) {
+  try { process.kill(-pgid, 'SIGKILL'); } catch { /* the group has ended */ }
+  for (const pid of processesCarrying(token)) {
+    try { process.kill(pid, 'SIGKILL'); } catch { /* ended meanwhile */ }
+  }
+}
+
+// Runs a test as described above; { ok, out }.
+function runInOwnGroup(cmd, cmdArgs, { cwd, env, timeout }) {
+  const token = `${process.pid}-${++runCount}`;
+  return new Promise((resolve) => {
+    const child = spawn(cmd, cmdArgs, {
+      cwd, env: { ...env, [RUN_TOKEN_KEY]: token }, detached: true, stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let out = '';
+    let timedOut = false;
+    let settled = false;
+    child.stdout.on('data', (d) => { out += d; });
+    child.stderr.on('data', (d) => { out += d; });
+    const timer = setTimeout(() => { timedOut = true; endRun(child.pid, token); }, timeout);
+    const settle = (code) => {
+      if (settled) return;
+      settled = true;
+      clearTimeout(timer);
+      resolve({ ok: code === 0 && !timedOut, out: out + (timedOut ? `\n(ended after ${timeout / 1000} s)\n` : '') });
+    };
+    child.on('error', (e) => { out += String(e); settle(-1); });
+    // The test's own process has ended: whatever it started goes with it.
+    // Its output ends when the last holder of its pipes is gone.
+    child.on('exit', (code) => {
+      endRun(child.pid, token);
+      const grace = setTimeout(() => settle(code), OUTPUT_GRACE_MS);
+      child.on('close', () => { clearTimeout(grace); settle(code); });
+    });
+  });
+}
 
 function copyTree() {
   fs.mkdirSync(scratch, { recursive: true });
@@ -59,8 +125,8 @@ function build() {
 function runTest({ layer, name }) {
   const env = { ...process.env, BUILD: 'build' };
   const limits = { cwd: scratch, env, timeout: TEST_TIMEOUT_MS };
-  if (layer === 'core') return sh(path.join(scratch, 'build/core/core_tests'), [`--gtest_filter=${name}`], limits);
-  return sh('node', ['--test', path.join('tests', layer, name)], limits);
+  if (layer === 'core') return runInOwnGroup(path.join(scratch, 'build/core/core_tests'), [`--gtest_filter=${name}`], limits);
+  return runInOwnGroup('node', ['--test', path.join('tests', layer, name)], limits);
 }
 
 function apply(edits) {
@@ -101,7 +167,7 @@ for (const m of MUTATIONS.filter(chosen)) {
     const b = build();
     if (!b.ok) verdict = 'does not build';
     else {
-      const t = runTest(m.test);
+      const t = await runTest(m.test);
       // Before the fault the same test must pass, or the verdict means nothing.
       verdict = t.ok ? 'NOT CAUGHT' : 'caught';
     }
@@ -115,7 +181,7 @@ for (const m of MUTATIONS.filter(chosen)) {
 }
 build();
 for (const m of MUTATIONS.filter(chosen)) {
-  if (!runTest(m.test).ok) rows.push([m.name, `${m.test.layer} ${m.test.name}`, 'FAILS WITHOUT THE FAULT']);
+  if (!(await runTest(m.test)).ok) rows.push([m.name, `${m.test.layer} ${m.test.name}`, 'FAILS WITHOUT THE FAULT']);
 }
 
 const w0 = Math.max(...rows.map((r) => r[0].length), 5);

@@ -24,8 +24,8 @@ export const MUTATIONS = [
     name: 'pile height rounded to 0.1 m',
     edits: [{
       file: 'core/src/belts/RouteBelts.cpp',
-      find: 'const double h = std::clamp(4.2 + std::sqrt(f) / 5, 4.8, 9.0);',
-      replace: 'const double h = std::round(std::clamp(4.2 + std::sqrt(f) / 5, 4.8, 9.0) * 10) / 10;',
+      find: 'size.h = std::clamp(kPileBaseHeightM + std::sqrt(flowTph) / kPileRootFlowPerM, kPileLowestM, kPileHighestM);',
+      replace: 'size.h = std::round(std::clamp(kPileBaseHeightM + std::sqrt(flowTph) / kPileRootFlowPerM, kPileLowestM, kPileHighestM) * 10) / 10;',
     }],
     test: { layer: 'core', name: 'ProductPiles.*' },
   },
@@ -38,6 +38,31 @@ export const MUTATIONS = [
     name: 'the placement plans belt climbs at 0.95 · s instead of 0.985 · s',
     edits: [{ file: 'core/include/layout/StationGeometry.h', find: '0.985 * kMaxBeltSlope', replace: '0.95 * kMaxBeltSlope' }],
     test: { layer: 'core', name: 'Placement.*:CrusherGroup.*:BesideSteps.*' },
+  },
+  {
+    name: 'stations are placed with 0.6 m clearance instead of 1.2 m',
+    edits: [{ file: 'core/src/layout/PlaceStations.cpp', find: 'constexpr double kClearM = 1.2;', replace: 'constexpr double kClearM = 0.6;' }],
+    test: { layer: 'core', name: 'PlacementSpacing.*' },
+  },
+  {
+    name: 'the placement search moves 2.0 m at a time instead of 2.5 m',
+    edits: [{ file: 'core/src/layout/PlaceStations.cpp', find: 'constexpr double kStepM = 2.5;', replace: 'constexpr double kStepM = 2.0;' }],
+    test: { layer: 'core', name: 'PlacementSpacing.*' },
+  },
+  {
+    name: 'the placement search gives up after 30 moves instead of 60',
+    edits: [{ file: 'core/src/layout/PlaceStations.cpp', find: 'constexpr int kMaxMoves = 60;', replace: 'constexpr int kMaxMoves = 30;' }],
+    test: { layer: 'core', name: 'PlacementSpacing.*' },
+  },
+  {
+    name: 'a product pile no longer prefers the +z side of its source',
+    edits: [{ file: 'core/src/belts/RouteBelts.cpp', find: 'constexpr double kPileTowardsZBonus = 3;', replace: 'constexpr double kPileTowardsZBonus = 0;' }],
+    test: { layer: 'core', name: 'ProductPiles.*' },
+  },
+  {
+    name: 'the card calls a tight load "够用"',
+    edits: [{ file: 'web/flow/cardText.js', find: "const STATUS_WORDS = { over: '不够', tight: '偏紧', unknown: '不明' };", replace: "const STATUS_WORDS = { over: '不够', unknown: '不明' };" }],
+    test: { layer: 'node', name: 'flow-cards.test.mjs' },
   },
   {
     name: 'the data file\'s temporary file is not flushed before the rename',

@@ -109,6 +109,7 @@ async function wireSchemeLibrary() {
       schemeFile: (args) => call('schemeFile', args),
       readSchemeFile: (args) => call('readSchemeFile', args),
       schemeFileLimit: () => call('schemeFileLimit', {}),
+      defaultSchemeName: () => call('defaultSchemeName', {}),
     },
   });
   $('bS').addEventListener('click', () => library.open());

@@ -1,11 +1,13 @@
 #include "install/Install.h"
 
+#include <memory>
 #include <string>
 
 #include "api/Product.h"
 #include "install/CopyFile.h"
 #include "install/InstallNames.h"
 #include "install/Shortcut.h"
+#include "SingleInstance.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +72,10 @@ void uninstall(const Folders& folders) {
       std::string("要卸载 ") + product::kName + " 吗？\n\n保存的方案会留在电脑上，重新安装后还在。";
   const int answer = platform::msgBox(question, platform::kMbIconQuestion | platform::kMbYesNo);
   if (answer != platform::kIdYes) return;
+  // A running copy would keep its program file, and with it the install
+  // folder, in use: it is closed first, or nothing is removed.
+  std::unique_ptr<platform::InstanceLock> instance;
+  if (!closeRunningInstance(folders.dataDir, instance)) return;
   std::error_code ec;
   fs::remove(shortcutIn(desktop()), ec);
   fs::remove(shortcutIn(startMenu()), ec);

@@ -13,8 +13,9 @@ namespace vude::host {
 // here". A failed copy shows why and ends the process with exit code 1.
 bool install(const Folders& folders, const Settings& settings);
 
-// After the user's yes: removes the launchers, the uninstall entry and the
-// install folder; the data, browser-profile and export folders stay.
+// After the user's yes (and, when the program runs, once it has been closed
+// with the user's consent): removes the launchers, the uninstall entry and
+// the install folder; the data, browser-profile and export folders stay.
 void uninstall(const Folders& folders);
 
 }  // namespace vude::host

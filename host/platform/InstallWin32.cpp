@@ -20,13 +20,25 @@ constexpr const char* kShortcutScript =
     "$s=(New-Object -ComObject WScript.Shell).CreateShortcut('%s');$s.TargetPath='%s';"
     "$s.WorkingDirectory='%s';$s.IconLocation='%s,0';$s.Description='%s';$s.Save()";
 
-// The quoting rule of single-quoted PowerShell strings: an apostrophe is
-// written twice.
+// The quoting rule of single-quoted PowerShell strings: a quote is written
+// twice. PowerShell takes the typographic single quotes (U+2018 to U+201B,
+// as in a OneDrive folder "X’s Org") for quotes too, so each of them is
+// doubled as well, or a user folder named with one ends the string early.
+const std::string_view kPowerShellQuotes[] = {"'", "\u2018", "\u2019", "\u201A", "\u201B"};
+
 std::string psQuoted(const std::string& s) {
   std::string out;
-  for (char c : s) {
-    out += c;
-    if (c == '\'') out += '\'';
+  for (size_t i = 0; i < s.size();) {
+    bool quoted = false;
+    for (std::string_view q : kPowerShellQuotes) {
+      if (s.compare(i, q.size(), q) == 0) {
+        out.append(q).append(q);
+        i += q.size();
+        quoted = true;
+        break;
+      }
+    }
+    if (!quoted) out += s[i++];
   }
   return out;
 }
@@ -47,17 +59,20 @@ std::string fillIn(const char* pattern, const std::vector<std::string>& values) 
 
 std::wstring uninstallKey(const std::string& key) { return kUninstallRoot + widen(key); }
 
-// Starts a process that outlives this one: out of this program's job where
-// the job allows it, with no console window and no handles inherited.
-std::string startFree(const fs::path& program, std::wstring cmd) {
+// Starts a process that outlives this one, in `folder`: out of this
+// program's job where the job allows it, with no console window and no
+// handles inherited.
+std::string startFree(const fs::path& program, std::wstring cmd, const fs::path& folder) {
+  const std::wstring dir = folder.wstring();
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   const DWORD flags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT;
+  const wchar_t* in = dir.empty() ? nullptr : dir.c_str();
   BOOL ok = ::CreateProcessW(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, flags | CREATE_BREAKAWAY_FROM_JOB,
-                             nullptr, nullptr, &si, &pi);
+                             nullptr, in, &si, &pi);
   if (!ok && ::GetLastError() == ERROR_ACCESS_DENIED)
-    ok = ::CreateProcessW(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi);
+    ok = ::CreateProcessW(program.c_str(), cmd.data(), nullptr, nullptr, FALSE, flags, nullptr, in, &si, &pi);
   if (!ok) return program.filename().string() + "：" + systemErrorText(::GetLastError());
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
@@ -119,7 +134,7 @@ void deleteUninstallEntry(const std::string& key, const fs::path&) {
 }
 
 std::string startDetached(const fs::path& program, const std::vector<std::string>& args) {
-  return startFree(program, commandLine(program.wstring(), args));
+  return startFree(program, commandLine(program.wstring(), args), program.parent_path());
 }
 
 // The command interpreter takes the text after /c as it stands once the
@@ -130,7 +145,9 @@ void removeFolderLater(const fs::path& folder) {
   if (cmd.empty()) return;
   std::wstring line = L"\"" + cmd.wstring() + L"\" /c \"ping -n 3 127.0.0.1 >nul & rmdir /s /q \"" +
                       folder.wstring() + L"\"\"";
-  startFree(cmd, line);
+  // In the user's profile: a removal that runs inside the folder it
+  // removes cannot remove it.
+  startFree(cmd, line, fs::path(envW(L"USERPROFILE")));
 }
 
 fs::path tempFolder() {

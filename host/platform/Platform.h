@@ -4,6 +4,7 @@
 // ...), of which each build takes its own; nothing outside this folder tests
 // which system it runs on.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/WindowPlace.h"
 
 // The program's own entry. Each platform file holds the system's real entry
 // point, which calls this with the arguments as UTF-8 text.
@@ -72,6 +75,10 @@ inline int safeAnswer(unsigned flags) {
 // (OK for a plain notice, Cancel / No for a question).
 int msgBox(const std::string& text, unsigned flags);
 
+// msgBox for a failure that ends the program: the text also goes to
+// standard error, where a terminal or a log keeps it.
+int alert(const std::string& text, unsigned flags);
+
 // Opens a web address or a path with the user's default application. The
 // target is passed as one argument, never through a shell; `opener` is the
 // program doing it ("" = the platform's own way). The result is ignored.
@@ -80,6 +87,10 @@ void shellOpen(const std::string& target, const std::string& opener = "");
 // Shows a saved file in the system's file manager, selected where it can
 // be; `opener` as for shellOpen. The result is ignored.
 void showInFolder(const std::filesystem::path& file, const std::string& opener = "");
+
+// Every other program started from here starts in this program's own
+// folder, never in the folder the user started this program from (which it
+// would otherwise keep in use for as long as it runs).
 
 // Runs a console program with the given arguments, without a window and
 // without a shell, and waits for it. Returns "" on success, otherwise what
@@ -99,12 +110,11 @@ std::string writeDurable(const std::filesystem::path& file, std::string_view byt
 // ignored.
 void syncFolder(const std::filesystem::path& folder);
 
-// The screen's size in pixels when it can be told, else {0, 0}.
-struct ScreenSize {
-  int width = 0;
-  int height = 0;
-};
-ScreenSize primaryScreen();
+// The primary screen's work area and scale (see WindowPlace.h); a zero
+// size when it cannot be told. Windows: the work area without the taskbar
+// in physical pixels and the system DPI / 96. POSIX: the X screen's size
+// (xrandr or xdpyinfo), scale 1.
+WorkArea primaryWorkArea();
 
 // Where a window `window` pixels long starts when centred on a screen
 // `screen` pixels long: half the difference rounded down, negative when the
@@ -130,18 +140,47 @@ class InstanceLock {
   State state_ = State::Unavailable;
 };
 
+// What a later start asks of the instance that holds the lock.
+enum class Knock : unsigned char {
+  Show = 1,  // bring your window to the front (this start then ends)
+  Quit = 2,  // end, as the quit action does (an uninstall is waiting)
+};
+
+// Opens this instance's door for later starts: `answer` runs on a thread of
+// its own for each knock and says whether it did what was asked. Only
+// programs of the same user reach it (POSIX: a socket checked for its
+// peer's user; Windows: a message window on the user's desktop). `name` and
+// `folder` as for InstanceLock: the door belongs to the lock. Stays open
+// until the process ends. Returns "" or why it could not be opened.
+std::string openInstanceDoor(const std::string& name, const std::filesystem::path& folder,
+                             std::function<bool(Knock)> answer);
+
+// Asks the instance whose door is `name` (and `folder`); true when it
+// answered that it did. Gives up after a few seconds (an instance that is
+// closing no longer answers). Windows: lets that instance take the
+// foreground, which the starting program may grant.
+bool knockOnInstance(const std::string& name, const std::filesystem::path& folder, Knock what);
+
 // The main window: on this platform family a browser in app mode showing the
 // page. Closing it ends the program.
 struct WindowOptions {
   std::string title;
   std::string url;
+  // The size the page is laid out for, in page pixels (scaled to the
+  // screen, see placeWindow), and the smallest frame, in physical pixels.
   int width = 0;
   int height = 0;
   int minWidth = 0;
   int minHeight = 0;
-  bool centred = true;
+  bool centred = true;  // placed by placeWindow; false: where the system puts it
   std::filesystem::path userDataDir;  // the browser's own profile
   std::string browser;                // a chosen browser program, "" = look for one
+  // Where the taskbar groups and pins windows by program (Windows): the
+  // window's AppUserModel id ("" = leave the browser's), the program a pin
+  // starts (the installed one) and the name shown for it.
+  std::string appId;
+  std::filesystem::path relaunchProgram;
+  std::string relaunchName;
 };
 
 // What the user is told when no window can be made, and the page where the
@@ -153,8 +192,9 @@ const char* windowEngineDownload();
 class Window {
  public:
   struct Impl;
-  // Null when no window can be made (no usable browser engine).
-  static std::unique_ptr<Window> create(const WindowOptions& options);
+  // Null when no window can be made: `error` is "" when no usable browser
+  // engine was found, else why the one found would not start.
+  static std::unique_ptr<Window> create(const WindowOptions& options, std::string& error);
   explicit Window(std::unique_ptr<Impl> impl);
   ~Window();  // destroys the window when still open
   Window(const Window&) = delete;
@@ -168,6 +208,15 @@ class Window {
   void terminate();
   // Closes the window.
   void destroy();
+  // Brings the window to the front, restoring it when minimised; on the
+  // window's thread (dispatch). POSIX: through the window manager (wmctrl
+  // or xdotool, where one is installed).
+  void bringToFront();
+  // Once run() has returned: "" when the window was closed by the user or
+  // ended on request; otherwise what went wrong (the browser ended before
+  // its window showed, or it failed), with the browser's last words when it
+  // gave any. Chinese, for the user.
+  std::string failure() const;
 
  private:
   std::unique_ptr<Impl> impl_;
@@ -255,18 +304,35 @@ void deleteUninstallEntry(const std::string& key, const std::filesystem::path& i
 // it is not tied to this process and keeps running after this process ends
 // (POSIX: a session of its own, standard input from /dev/null, standard
 // output and error those of this process; Windows: a new process with no
-// console window). Returns "" or what went wrong.
+// console window). It starts in its own folder. Returns "" or what went
+// wrong.
 std::string startDetached(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 // Starts, without waiting, a separate process that waits about two seconds
 // and then removes `folder` with everything in it, without asking and
 // without output. Windows: "cmd /c ping -n 3 127.0.0.1 >nul & rmdir /s /q
 // "<folder>"" run with no window; POSIX: /bin/sh with the folder passed as
-// an argument, never spliced into the command text. Failures are ignored.
+// an argument, never spliced into the command text. It starts in the
+// user's home folder, never inside the folder it removes. Failures are
+// ignored.
 void removeFolderLater(const std::filesystem::path& folder);
 
 // ---------------------------------------------------------------------------
 // Files.
+
+// The longest full path of a file the system takes without special
+// settings, in the units of its native paths. Windows: 259 UTF-16 units
+// (MAX_PATH less its end; a manifest's longPathAware is honoured only where
+// the machine's long-path setting is on, which is off by default). POSIX:
+// PATH_MAX (4096) less one, in bytes. Inline, so that code built without a
+// platform (the fuzz targets) has it too.
+inline std::size_t longestPath() {
+#if defined(_WIN32)
+  return 260 - 1;
+#else
+  return 4096 - 1;
+#endif
+}
 
 // The system's folder for temporary files. Windows: GetTempPath; POSIX:
 // $TMPDIR when set to an absolute path, else /tmp.

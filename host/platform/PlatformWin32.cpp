@@ -13,6 +13,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "api/Product.h"
@@ -25,6 +28,7 @@ namespace vude::platform {
 namespace {
 
 constexpr DWORD kExplorerWaitMs = 5000;  // longest wait for Explorer showing a saved file
+constexpr int kDefaultDpi = 96;          // the DPI of 100 % scaling
 
 std::wstring systemFolder(UINT (*get)(LPWSTR, UINT)) {
   wchar_t buf[MAX_PATH];
@@ -39,10 +43,18 @@ struct Started {
   std::string error;
 };
 
+// The folder children start in: this program's own, never the folder the
+// user started it from (which would stay in use for the program's life).
+fs::path childFolder() {
+  static const fs::path folder = programFile().parent_path();
+  return folder;
+}
+
 // CreateProcessW with the program as its own first word and every argument
 // quoted for the usual command-line parser; no handles are inherited.
 Started start(const fs::path& exe, const std::vector<std::string>& args, DWORD flags, WORD show) {
   Started s;
+  const std::wstring folder = childFolder().wstring();
   std::wstring cmd = commandLine(exe.wstring(), args);
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -50,7 +62,7 @@ Started start(const fs::path& exe, const std::vector<std::string>& args, DWORD f
   si.wShowWindow = show;
   PROCESS_INFORMATION pi{};
   if (!::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, flags | CREATE_UNICODE_ENVIRONMENT,
-                        nullptr, nullptr, &si, &pi)) {
+                        nullptr, folder.empty() ? nullptr : folder.c_str(), &si, &pi)) {
     s.error = exe.filename().string() + "：" + systemErrorText(::GetLastError());
     return s;
   }
@@ -143,9 +155,17 @@ int msgBox(const std::string& text, unsigned flags) {
   return r == 0 ? safeAnswer(flags) : r;
 }
 
+// A program started from a console has its standard error there (see
+// attachParentConsole); one started from Explorer prints nowhere.
+int alert(const std::string& text, unsigned flags) {
+  std::fflush(stdout);
+  std::cerr << product::kDisplayName << "：" << text << std::endl;
+  return msgBox(text, flags);
+}
+
 void shellOpen(const std::string& target, const std::string& opener) {
   if (opener.empty()) {
-    ::ShellExecuteW(nullptr, L"open", widen(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteW(nullptr, L"open", widen(target).c_str(), nullptr, childFolder().c_str(), SW_SHOWNORMAL);
     return;
   }
   fs::path exe = findProgram(opener);
@@ -232,8 +252,24 @@ std::string writeDurable(const fs::path& file, std::string_view bytes) {
 // NTFS keeps renames in its journal; there is nothing to flush.
 void syncFolder(const fs::path&) {}
 
-// In physical pixels: the program is per-monitor DPI aware (its manifest).
-ScreenSize primaryScreen() { return {::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}; }
+// In physical pixels: the program is per-monitor DPI aware (its manifest),
+// so the work area is the primary screen's without the taskbar and the DPI
+// is the system's.
+WorkArea primaryWorkArea() {
+  WorkArea a;
+  RECT r{};
+  if (::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0) && r.right > r.left && r.bottom > r.top) {
+    a = {r.left, r.top, r.right - r.left, r.bottom - r.top, 1.0};
+  } else {
+    a = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), 1.0};
+  }
+  if (HDC screen = ::GetDC(nullptr)) {
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    if (dpi > 0) a.scale = dpi / static_cast<double>(kDefaultDpi);
+  }
+  return a;
+}
 
 // The lock is the named mutex's existence: whoever created it holds it
 // until its handle closes. A handle to somebody else's mutex is closed at
@@ -254,12 +290,82 @@ InstanceLock::~InstanceLock() {
   if (handle_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
-const char* noWindowEngineText() {
-  return "这台电脑缺少微软 WebView2 运行库（Windows 10/11 一般自带）。\n\n"
-         "点“确定”打开微软官网下载安装，装好后再打开本软件。";
+// The window is a browser in app mode, Edge first (see WindowWin32.cpp):
+// what is missing is Edge, not an embedded-browser runtime.
+// The door is a message-only window whose class is named for the lock, on
+// a thread of its own; a knock is one message sent to it, answered with 1
+// when done.
+namespace {
+
+constexpr UINT kKnockMessage = WM_APP + 7;
+constexpr UINT kKnockTimeoutMs = 3000;
+
+std::wstring doorClass(const std::string& name) { return widen(name) + L".door"; }
+
+LRESULT CALLBACK doorProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == kKnockMessage) {
+    auto* answer = reinterpret_cast<std::function<bool(Knock)>*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    const bool known = w == static_cast<WPARAM>(Knock::Show) || w == static_cast<WPARAM>(Knock::Quit);
+    return answer && known && (*answer)(static_cast<Knock>(w)) ? 1 : 0;
+  }
+  return ::DefWindowProcW(hwnd, msg, w, l);
 }
 
-const char* windowEngineDownload() { return "https://go.microsoft.com/fwlink/p/?LinkId=2124703"; }
+}  // namespace
+
+// The named mutex is the session's whatever the folder: so is the door.
+std::string openInstanceDoor(const std::string& name, const fs::path&, std::function<bool(Knock)> answer) {
+  struct Opened {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::string error;
+  };
+  auto opened = std::make_shared<Opened>();
+  std::thread([opened, cls = doorClass(name), answer = std::move(answer)]() mutable {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = doorProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = cls.c_str();
+    HWND hwnd = nullptr;
+    if (::RegisterClassExW(&wc) || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+      hwnd = ::CreateWindowExW(0, cls.c_str(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    {
+      std::lock_guard<std::mutex> lock(opened->m);
+      if (!hwnd) opened->error = systemErrorText(::GetLastError());
+      opened->done = true;
+      opened->cv.notify_all();
+    }
+    if (!hwnd) return;
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&answer));
+    MSG msg;
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  }).detach();
+  std::unique_lock<std::mutex> lock(opened->m);
+  opened->cv.wait(lock, [&] { return opened->done; });
+  return opened->error;
+}
+
+bool knockOnInstance(const std::string& name, const fs::path&, Knock what) {
+  HWND door = ::FindWindowExW(HWND_MESSAGE, nullptr, doorClass(name).c_str(), nullptr);
+  if (!door) return false;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(door, &pid);
+  if (pid) ::AllowSetForegroundWindow(pid);
+  DWORD_PTR done = 0;
+  if (!::SendMessageTimeoutW(door, kKnockMessage, static_cast<WPARAM>(what), 0, SMTO_ABORTIFHUNG, kKnockTimeoutMs,
+                             &done))
+    return false;
+  return done == 1;
+}
+
+const char* noWindowEngineText() {
+  return "这台电脑没有找到微软 Edge 浏览器（Windows 10/11 一般自带），也没有找到 Chrome 等同类浏览器。\n\n"
+         "点“确定”打开微软官网下载安装 Edge，装好后再打开本软件。";
+}
+
+const char* windowEngineDownload() { return "https://www.microsoft.com/edge/download"; }
 
 void exitNow(int code) {
   std::fflush(stdout);

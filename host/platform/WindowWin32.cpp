@@ -1,9 +1,10 @@
-// The main window on Windows: Microsoft Edge (or the browser that is set)
-// in app mode with a profile of its own, watched from this program's
+// The main window on Windows: Microsoft Edge (or the browser that is set,
+// or another Chromium-family browser where Edge is missing) in app mode with a profile of its own, watched from this program's
 // message loop. The browser runs in a job object that ends with this
 // process; its window is placed, sized, given the program's icon and kept
 // from being dragged smaller than the minimum through out-of-context
-// window events, so nothing is injected into the browser.
+// window events, so nothing is injected into the browser. The window also
+// takes the program's place on the taskbar (TaskbarWin32.cpp).
 #if defined(_WIN32)
 
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "platform/Platform.h"
 #include "platform/BrowserWindow.h"
+#include "platform/TaskbarWin32.h"
 #include "platform/win32/Shared.h"
 
 namespace fs = std::filesystem;
@@ -19,11 +21,23 @@ namespace vude::platform {
 
 namespace {
 
-// Where Edge lives when the App Paths entry does not say: under each of
-// these folders (named by environment variables), the same relative path.
-const wchar_t* const kEdgeRoots[] = {L"ProgramFiles(x86)", L"ProgramFiles", L"LOCALAPPDATA"};
-constexpr const wchar_t* kEdgeBelowRoot = L"\\Microsoft\\Edge\\Application\\msedge.exe";
-constexpr const wchar_t* kEdgeAppPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msedge.exe";
+// The browsers that can show the window, in this order: Microsoft Edge,
+// then the other Chromium-family browsers a machine without Edge (LTSC,
+// stripped builds, Edge removed) may have. Each is found through its App
+// Paths entry or, failing that, under its usual folders (each relative to
+// the folders named by these environment variables).
+struct KnownBrowser {
+  const wchar_t* appPath;       // the App Paths key's program name
+  const wchar_t* belowRoot;     // its usual place below a root folder
+};
+const KnownBrowser kBrowsers[] = {
+    {L"msedge.exe", L"\\Microsoft\\Edge\\Application\\msedge.exe"},
+    {L"chrome.exe", L"\\Google\\Chrome\\Application\\chrome.exe"},
+    {L"brave.exe", L"\\BraveSoftware\\Brave-Browser\\Application\\brave.exe"},
+    {L"chromium.exe", L"\\Chromium\\Application\\chrome.exe"},
+};
+const wchar_t* const kBrowserRoots[] = {L"ProgramFiles(x86)", L"ProgramFiles", L"LOCALAPPDATA"};
+constexpr const wchar_t* kAppPaths = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
 
 std::wstring registryText(HKEY root, const wchar_t* key, const wchar_t* value) {
   DWORD bytes = 0;
@@ -35,20 +49,22 @@ std::wstring registryText(HKEY root, const wchar_t* key, const wchar_t* value) {
   return v;
 }
 
-// The installed Microsoft Edge: its App Paths entry (per user, then per
-// machine), else its usual folders.
-fs::path findEdgeBrowser() {
-  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-    std::wstring p = registryText(root, kEdgeAppPath, nullptr);
-    if (!p.empty() && isFile(p)) return p;
-  }
-  for (const wchar_t* var : kEdgeRoots) {
-    std::wstring root = envW(var);
-    if (!root.empty() && isFile(root + kEdgeBelowRoot)) return root + kEdgeBelowRoot;
+// The first installed browser of the list: its App Paths entry (per user,
+// then per machine), else its usual folders.
+fs::path findWindowBrowser() {
+  for (const KnownBrowser& b : kBrowsers) {
+    const std::wstring key = std::wstring(kAppPaths) + b.appPath;
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      std::wstring p = registryText(root, key.c_str(), nullptr);
+      if (!p.empty() && isFile(p)) return p;
+    }
+    for (const wchar_t* var : kBrowserRoots) {
+      std::wstring root = envW(var);
+      if (!root.empty() && isFile(root + b.belowRoot)) return root + b.belowRoot;
+    }
   }
   return {};
 }
-
 
 constexpr DWORD kCloseGraceMs = 5000;  // for the browser to close by itself
 // How often the browser's window is also looked at without an event: window
@@ -62,15 +78,20 @@ constexpr const wchar_t* kMessageWindowClass = L"KORVANTOVude.dispatch";
 
 struct Window::Impl {
   WindowOptions options;
+  fs::path browser;
   HANDLE job = nullptr;
   HANDLE process = nullptr;
   DWORD pid = 0;
   HWND messageWindow = nullptr;  // receives dispatched work on the window thread
   HWND browserWindow = nullptr;  // the browser's app window once it shows
+  bool shown = false;            // the app window has been seen
+  bool windowClosed = false;     // ... and has gone again: the program ends
+  bool ending = false;           // terminate() or destroy() ends it, not the browser
   HWINEVENTHOOK hooks[3] = {};
   HICON bigIcon = nullptr;
   HICON smallIcon = nullptr;
   bool sizing = false;  // the user is dragging the frame
+  WindowPlace place;    // where the app window was put
   std::mutex m;
   std::deque<std::function<void()>> queue;
 
@@ -101,16 +122,14 @@ struct Window::Impl {
     if (browserWindow || ::GetAncestor(hwnd, GA_ROOT) != hwnd || ::GetWindow(hwnd, GW_OWNER)) return;
     if ((::GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
     browserWindow = hwnd;
-    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-    ScreenSize s = primaryScreen();
+    shown = true;
+    const WorkArea area = primaryWorkArea();
+    place = appWindowPlace(options, area);
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    if (options.centred && s.width > 0 && s.height > 0) {
-      x = centredStart(s.width, options.width);
-      y = centredStart(s.height, options.height);
-    } else {
-      flags |= SWP_NOMOVE;
-    }
-    ::SetWindowPos(hwnd, nullptr, x, y, options.width, options.height, flags);
+    if (!options.centred || area.width <= 0 || area.height <= 0) flags |= SWP_NOMOVE;
+    ::SetWindowPos(hwnd, nullptr, place.x, place.y, place.width, place.height, flags);
+    if (!options.appId.empty())
+      setTaskbarIdentity(hwnd, {options.appId, options.relaunchProgram, options.relaunchName});
     if (bigIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
     if (smallIcon) ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
   }
@@ -129,10 +148,20 @@ struct Window::Impl {
           },
           reinterpret_cast<LPARAM>(this));
     } else if (!::IsWindow(browserWindow)) {
-      browserWindow = nullptr;
+      closedWindow();
     } else {
       keepMinimum(browserWindow);
     }
+  }
+
+  // The app window has closed. The browser may live on without it (Edge
+  // keeps running in the background when the user lets it): the program
+  // ends with its window all the same, or it would hold the
+  // single-instance lock with nothing on screen.
+  void closedWindow() {
+    browserWindow = nullptr;
+    windowClosed = true;
+    ::PostMessageW(messageWindow, kDispatchMessage, 0, 0);  // wakes the loop
   }
 
   // A frame dragged (or snapped) smaller than the minimum grows back to it,
@@ -165,7 +194,7 @@ void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG idObject, L
       break;
     case EVENT_OBJECT_LOCATIONCHANGE: gWindow->keepMinimum(hwnd); break;
     case EVENT_OBJECT_DESTROY:
-      if (hwnd == gWindow->browserWindow) gWindow->browserWindow = nullptr;
+      if (hwnd == gWindow->browserWindow) gWindow->closedWindow();
       break;
     default: break;
   }
@@ -208,8 +237,9 @@ HANDLE makeJob() {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::create(const WindowOptions& o) {
-  fs::path browser = o.browser.empty() ? findEdgeBrowser() : findProgram(o.browser);
+std::unique_ptr<Window> Window::create(const WindowOptions& o, std::string& error) {
+  error.clear();
+  fs::path browser = o.browser.empty() ? findWindowBrowser() : findProgram(o.browser);
   if (browser.empty()) return nullptr;
   std::error_code ec;
   fs::create_directories(o.userDataDir, ec);
@@ -217,6 +247,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o) {
 
   auto impl = std::make_unique<Impl>();
   impl->options = o;
+  impl->browser = browser;
   impl->job = makeJob();
   HINSTANCE self = ::GetModuleHandleW(nullptr);
   impl->bigIcon = static_cast<HICON>(::LoadImageW(self, MAKEINTRESOURCEW(1), IMAGE_ICON,
@@ -230,10 +261,15 @@ std::unique_ptr<Window> Window::create(const WindowOptions& o) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  // Suspended until it is in the job, so that no child escapes it.
+  // Suspended until it is in the job, so that no child escapes it; in its
+  // own folder, so that the folder the user started this program from is
+  // not kept in use.
+  const std::wstring folder = browser.parent_path().wstring();
   if (!::CreateProcessW(browser.c_str(), cmd.data(), nullptr, nullptr, FALSE,
-                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &si, &pi))
+                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, folder.c_str(), &si, &pi)) {
+    error = "窗口没能打开：" + browser.filename().string() + "：" + systemErrorText(::GetLastError());
     return nullptr;
+  }
   if (impl->job) ::AssignProcessToJobObject(impl->job, pi.hProcess);
   impl->process = pi.hProcess;
   impl->pid = pi.dwProcessId;
@@ -257,10 +293,11 @@ Window::~Window() {
   if (gWindow == impl_.get()) gWindow = nullptr;
 }
 
-// The message loop, until the browser has gone or terminate() posted the
-// quit message.
+// The message loop, until the browser or its app window has gone or
+// terminate() posted the quit message.
 void Window::run() {
   for (;;) {
+    if (impl_->windowClosed) return;
     DWORD r = ::MsgWaitForMultipleObjectsEx(1, &impl_->process, kWatchMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) return;
     if (r == WAIT_TIMEOUT) {
@@ -276,6 +313,24 @@ void Window::run() {
   }
 }
 
+// The program that knocked granted this one the foreground (see
+// knockOnInstance); the browser's window takes it from here.
+void Window::bringToFront() {
+  HWND hwnd = impl_->browserWindow;
+  if (!hwnd || !::IsWindow(hwnd)) return;
+  if (::IsIconic(hwnd)) ::ShowWindow(hwnd, SW_RESTORE);
+  ::SetForegroundWindow(hwnd);
+}
+
+std::string Window::failure() const {
+  if (impl_->ending || impl_->windowClosed || !impl_->process) return "";
+  if (::WaitForSingleObject(impl_->process, 0) != WAIT_OBJECT_0) return "";
+  DWORD code = 0;
+  ::GetExitCodeProcess(impl_->process, &code);
+  if (impl_->shown && code == 0) return "";  // closed by the user with its window
+  return browserEndedText(impl_->browser, code == 0 ? "" : "退出码 " + std::to_string(code), "");
+}
+
 void Window::dispatch(std::function<void()> fn) {
   {
     std::lock_guard<std::mutex> lock(impl_->m);
@@ -284,12 +339,18 @@ void Window::dispatch(std::function<void()> fn) {
   ::PostMessageW(impl_->messageWindow, kDispatchMessage, 0, 0);
 }
 
-void Window::terminate() { ::PostQuitMessage(0); }
+void Window::terminate() {
+  impl_->ending = true;
+  ::PostQuitMessage(0);
+}
 
 // Asks the browser's windows to close, gives it a moment, then ends what is
 // left of it.
 void Window::destroy() {
   if (!impl_ || !impl_->process) return;
+  impl_->ending = true;
+  if (impl_->browserWindow && ::IsWindow(impl_->browserWindow) && !impl_->options.appId.empty())
+    clearTaskbarIdentity(impl_->browserWindow);
   if (::WaitForSingleObject(impl_->process, 0) == WAIT_TIMEOUT) {
     ::EnumWindows(
         [](HWND hwnd, LPARAM pid) -> BOOL {

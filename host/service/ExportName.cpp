@@ -1,5 +1,6 @@
 #include "service/ExportName.h"
 
+#include "platform/Platform.h"
 #include "service/Utf8.h"
 
 #include <algorithm>
@@ -122,6 +123,10 @@ namespace {
 // bytes, or 255 UTF-16 units, which are never more).
 constexpr size_t kNameLimit = 255;
 
+// The least a name may be cut to for a deep folder [bytes]: past that the
+// save fails with the system's message rather than with a mangled name.
+constexpr size_t kShortestNameLimit = 64;
+
 // An extension kept whole when a name must be shortened [bytes]; longer
 // ones are no real extension and give way like the base.
 constexpr size_t kExtensionKept = 32;
@@ -135,14 +140,15 @@ std::string cutAt(const std::string& s, size_t limit) {
 }
 
 // base + number + extension, shortened at character boundaries when the
-// whole would be too long for a file name: first a long extension, then the
+// whole would be longer than `limit` bytes: first a long extension, then the
 // base; the number always stays.
-std::string fitName(const std::string& base, const std::string& number, const std::string& extension) {
-  if (base.size() + number.size() + extension.size() <= kNameLimit) return base + number + extension;
+std::string fitName(const std::string& base, const std::string& number, const std::string& extension,
+                    size_t limit) {
+  if (base.size() + number.size() + extension.size() <= limit) return base + number + extension;
   std::string ext = extension;
-  const size_t besideBase = base.size() + number.size() < kNameLimit ? kNameLimit - number.size() - base.size() : 0;
+  const size_t besideBase = base.size() + number.size() < limit ? limit - number.size() - base.size() : 0;
   if (ext.size() > kExtensionKept) ext = cutAt(ext, std::max(kExtensionKept, besideBase));
-  std::string b = cutAt(base, kNameLimit - number.size() - ext.size());
+  std::string b = cutAt(base, limit - number.size() - ext.size());
   std::string name = b + number + ext;
   if (b.empty() && number.empty() && (ext.empty() || ext.find_first_not_of('.') == std::string::npos))
     return kFallbackExportName;
@@ -158,10 +164,16 @@ fs::path freeExportPath(const fs::path& folder, const std::string& name) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
   };
+  // The whole path within what the system takes (Windows: 259 UTF-16 units,
+  // each at least one byte of the UTF-8 name), the folder and a separator
+  // before the name; a name never shorter than kShortestNameLimit.
+  const size_t folderLength = folder.native().size() + 1;
+  const size_t room = platform::longestPath() > folderLength ? platform::longestPath() - folderLength : 0;
+  const size_t limit = std::min(kNameLimit, std::max(room, kShortestNameLimit));
   NameParts parts = splitExportName(name);
-  fs::path candidate = folder / fitName(parts.base, "", parts.extension);
+  fs::path candidate = folder / fitName(parts.base, "", parts.extension, limit);
   for (unsigned long long n = 2; taken(candidate); ++n)
-    candidate = folder / fitName(parts.base, " (" + std::to_string(n) + ")", parts.extension);
+    candidate = folder / fitName(parts.base, " (" + std::to_string(n) + ")", parts.extension, limit);
   return candidate;
 }
 

@@ -26,7 +26,8 @@ NameParts splitExportName(const std::string& name);
 
 // The first of name, "base (2).ext", "base (3).ext", ... at which nothing
 // exists in `folder`; a base too long for a file name with its number and
-// extension is shortened.
+// extension, or for a full path the system takes (platform::longestPath),
+// is shortened.
 std::filesystem::path freeExportPath(const std::filesystem::path& folder, const std::string& name);
 
 }  // namespace vude::host

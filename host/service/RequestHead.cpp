@@ -15,7 +15,10 @@ Request requestOf(const http::request_header<>& h) {
   size_t q = target.find('?');
   r.path = std::string(target.substr(0, q));
   if (q != std::string_view::npos) r.query = std::string(target.substr(q + 1));
-  if (auto it = h.find(http::field::host); it != h.end()) r.host = std::string(it->value());
+  // Two Host headers: which one a client meant cannot be told, so neither
+  // counts (the guard then refuses the request).
+  if (auto it = h.find(http::field::host); it != h.end() && h.count(http::field::host) == 1)
+    r.host = std::string(it->value());
   if (auto it = h.find("X-Vude"); it != h.end()) {
     r.hasToken = true;
     r.token = std::string(it->value());

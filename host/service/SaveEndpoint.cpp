@@ -21,7 +21,13 @@ fs::path prepareSave(const Request& r) {
 }
 
 Reply finishSave(const fs::path& file, bool written, bool showFile, const std::string& opener) {
-  if (!written) return jsonOut(500, kSaveFailedBody);
+  if (!written) {
+    // The name was free when chosen: what stands there now is the unfinished
+    // file, which would only take the name from the next good save.
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(file, ec))) fs::remove(file, ec);
+    return jsonOut(500, kSaveFailedBody);
+  }
   if (showFile) platform::showInFolder(file, opener);
   nlohmann::json body = {{"path", file.string()}};
   return jsonOut(200, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -16,7 +16,8 @@ inline constexpr std::uint64_t kSaveBodyLimit = 2ull * 1024 * 1024 * 1024;
 std::filesystem::path prepareSave(const Request& r);
 
 // Second half, once the body is in the file (or failed to get there): shows
-// the saved file in the file manager and answers {"path":...}, or 500.
+// the saved file in the file manager and answers {"path":...}, or removes
+// what was written and answers 500.
 // `showFile` false skips the file manager (no desktop to show it on).
 Reply finishSave(const std::filesystem::path& file, bool written, bool showFile, const std::string& opener);
 

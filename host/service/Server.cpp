@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -37,6 +38,11 @@ namespace {
 // browser sends it at once, so a client that trickles it is let go soon.
 constexpr auto kRequestWait = 5s;
 constexpr auto kTransferIdle = 30s;   // longest pause while a body comes in
+// A body must keep coming at a least rate: the page sends over the loopback
+// at hundreds of MB/s, while a client trickling a byte now and then would
+// hold a connection slot that the page's own requests need.
+constexpr auto kBodyGrace = 2s;                       // before the rate counts
+constexpr std::uint64_t kBodyMinBytesPerS = 256 * 1024;
 constexpr auto kAnswerTime = 120s;    // for writing one answer
 constexpr auto kLingerTime = 2s;      // reading what a client still sends before closing
 constexpr std::size_t kHeaderLimit = 64 * 1024;      // [bytes]
@@ -139,6 +145,26 @@ class Waiting {
   Id next_ = 0;
 };
 
+// When a body that began at `start` must have reached `bytes` bytes.
+class BodyPace {
+ public:
+  using Clock = std::chrono::steady_clock;
+  void add(std::uint64_t n) { bytes_ += n; }
+  // When the body received so far falls below the least rate, grace not counted.
+  Clock::time_point behindAt() const { return start_ + std::chrono::milliseconds(bytes_ * 1000 / kBodyMinBytesPerS); }
+  bool behind() const { return Clock::now() >= behindAt(); }
+  // How long the next read may take: up to the idle limit, and never past
+  // the time by which the body received so far had to be there.
+  Clock::duration nextWait() const {
+    const auto due = behindAt() + kBodyGrace;
+    return std::clamp<Clock::duration>(due - Clock::now(), Clock::duration::zero(), kTransferIdle);
+  }
+
+ private:
+  Clock::time_point start_ = Clock::now();
+  std::uint64_t bytes_ = 0;
+};
+
 struct Transfer {
   beast::error_code ec;
   std::size_t bytes = 0;
@@ -232,6 +258,43 @@ class Connection {
     return static_cast<bool>(t);
   }
 
+  // While a body falls behind the least rate the connection counts among the
+  // waiting ones, so that a newer client can take its slot when all are taken.
+  void markSlowBody(bool behind) {
+    if (behind == slowBody_.has_value()) return;
+    if (!behind) {
+      waiting_.leave(*slowBody_);
+      slowBody_.reset();
+      return;
+    }
+    const unsigned wait = ++waitCount_;
+    slowBody_ = waiting_.enter(ioc_, [this, wait] {
+      if (waitCount_ == wait && slowBody_) {
+        letGo_ = true;
+        stream_.socket().cancel();
+      }
+    });
+  }
+  // Around each read of a body: the connection is marked slow as soon as
+  // the body falls behind, also while the read is still waiting.
+  void watchPace(const BodyPace& pace) {
+    slowTimer_.expires_at(pace.behindAt());
+    slowTimer_.async_wait([this](const beast::error_code& ec) {
+      if (!ec) markSlowBody(true);
+    });
+  }
+  void pieceCame(const BodyPace& pace) {
+    slowTimer_.cancel();
+    markSlowBody(pace.behind());
+  }
+  struct SlowBodyEnd {
+    Connection* c;
+    ~SlowBodyEnd() {
+      c->slowTimer_.cancel();
+      c->markSlowBody(false);
+    }
+  };
+
   bool sendContinue(unsigned version) {
     http::response<http::empty_body> res{http::status::continue_, version};
     return !await(kAnswerTime, [&](auto&& done) { http::async_write(stream_, res, done); });
@@ -258,13 +321,18 @@ class Connection {
     p.body_limit(drainCap);
     bool kept = true;
     static thread_local char chunk[64 * 1024];
+    BodyPace pace;
+    SlowBodyEnd slowEnd{this};
     while (!p.is_done()) {
       p.get().body().data = chunk;
       p.get().body().size = sizeof chunk;
-      Transfer t = await(kTransferIdle, [&](auto&& done) { http::async_read(stream_, buffer_, p, done); });
+      watchPace(pace);
+      Transfer t = await(pace.nextWait(), [&](auto&& done) { http::async_read(stream_, buffer_, p, done); });
       if (t.ec == http::error::need_buffer) t.ec = {};
       if (t) return false;
       std::size_t got = sizeof chunk - p.get().body().size;
+      pace.add(got);
+      pieceCame(pace);
       if (kept && r.body.size() + got <= keep) {
         if (r.body.size() + got > roomHeld) {  // no length announced: room as it comes
           if (!room_.grow(r.body.size() + got - roomHeld)) return false;
@@ -299,8 +367,14 @@ class Connection {
     p.get().body().open(file.string().c_str(), beast::file_mode::write, ec);
     if (ec) return route.streamed(r, file, false);
     bool ok = !expectContinue || sendContinue(version);
+    BodyPace pace;
+    SlowBodyEnd slowEnd{this};
     while (ok && !p.is_done()) {
-      if (await(kTransferIdle, [&](auto&& done) { http::async_read_some(stream_, buffer_, p, done); })) ok = false;
+      watchPace(pace);
+      Transfer t = await(pace.nextWait(), [&](auto&& done) { http::async_read_some(stream_, buffer_, p, done); });
+      if (t) ok = false;
+      pace.add(t.bytes);
+      pieceCame(pace);
     }
     bodyRead = ok;
     p.get().body().file().close(ec);
@@ -351,6 +425,8 @@ class Connection {
   HeldRoom room_;
   unsigned waitCount_ = 0;     // header waits so far, to match a late "let go"
   bool inHeaderWait_ = false;
+  std::optional<Waiting::Id> slowBody_;  // in the waiting list for a slow body
+  asio::steady_timer slowTimer_{ioc_};
   bool letGo_ = false;         // closed to make room; no lingering
 };
 

@@ -22,7 +22,7 @@ std::string whyNotWritten(const fs::path& folder, const fs::path& target, const 
 
 }  // namespace
 
-std::string writeFile(const fs::path& folder, const std::string& name, std::string_view bytes) {
+std::string writeFile(const fs::path& folder, const std::string& name, std::string_view bytes, bool keepBackup) {
   const fs::path target = folder / name;
   const fs::path tmp = folder / (name + ".tmp");
   const fs::path bak = folder / (name + ".bak");
@@ -37,7 +37,7 @@ std::string writeFile(const fs::path& folder, const std::string& name, std::stri
   // The backup is a second name for the old file (a copy where links are not
   // possible), so <name> itself never goes missing; it replaces the previous
   // backup in one rename, so there is never a moment without one.
-  if (fs::exists(target, ec)) {
+  if (!keepBackup && fs::exists(target, ec)) {
     fs::remove(newBak, ec);
     fs::create_hard_link(target, newBak, ec);
     if (ec) fs::copy_file(target, newBak, fs::copy_options::overwrite_existing, ec);

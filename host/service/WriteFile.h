@@ -11,7 +11,9 @@ namespace vude::host {
 // (made under a temporary name and renamed over the old backup, so there is
 // always one), and <name>.tmp is renamed over <name>. Returns "" or, in
 // plain Chinese, why it could not; on failure <name> is untouched and no
-// <name>.tmp is left to fill the disk.
-std::string writeFile(const std::filesystem::path& folder, const std::string& name, std::string_view bytes);
+// <name>.tmp is left to fill the disk. With `keepBackup` the old content is
+// not made the backup: <name>.bak stays as it is.
+std::string writeFile(const std::filesystem::path& folder, const std::string& name, std::string_view bytes,
+                      bool keepBackup = false);
 
 }  // namespace vude::host

@@ -1,6 +1,7 @@
 #pragma once
 // The download task of the self-update.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -11,6 +12,8 @@
 namespace vude::host {
 
 inline constexpr int kDownloadTimeoutS = 1200;  // the whole download
+// Most a download may bring when the record gives no size [bytes].
+inline constexpr std::uint64_t kDownloadCeilingBytes = 512ull * 1024 * 1024;
 inline constexpr const char* kUpdatedArg = "--updated";
 
 struct UpdateJob {

@@ -4,10 +4,14 @@ text that is spoken and shown as its subtitle, in recording order."""
 ROCKS = ["玄武岩", "花岗岩", "石灰石", "河卵石", "辉绿岩", "建筑垃圾", "铁矿石", "铅锌矿"]
 RATES = [30, 50, 60, 80, 100, 120, 150, 180, 200, 250, 280, 300, 350, 400, 450, 500, 550, 600,
          650, 700, 750, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500, 1600, 1800, 2000, 2500, 3000]
-# Voice family -> how the narrator names one such machine.
+# Voice family -> how the narrator names one such machine. A cone names its
+# series: single- (dg) and multi-cylinder hydraulic (mg), spring (th) and
+# compound (fh) cones; "cone", the kind's own family, is the neutral word for
+# a cone of no known series (the user's own products).
 FAMILIES = {
-    "dg": "单缸圆锥", "mg": "多缸圆锥", "cone": "弹簧圆锥", "pf": "反击破", "pc": "锤破",
+    "dg": "单缸圆锥", "mg": "多缸圆锥", "cone": "圆锥破", "pf": "反击破", "pc": "锤破",
     "jaw": "颚破", "vsi": "立轴冲击破", "scb": "制砂机", "hpgr": "高压辊磨",
+    "th": "弹簧圆锥", "fh": "复合圆锥",
 }
 PROCESSES = ["粗碎", "中碎", "细碎", "超细碎", "整形", "制砂"]
 SIZES = ["0", "3", "5", "6", "8", "10", "12", "15", "16", "20", "25", "30", "31.5", "35", "40",
@@ -48,7 +52,7 @@ def spoken_number(text):
 
 
 def clips():
-    """[(key, text)] for all 359 clips."""
+    """[(key, text)] for all 371 clips."""
     out = []
     add = lambda k, t: out.append((k, t))
     for r in ROCKS:

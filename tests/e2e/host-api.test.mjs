@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { dataFile, startHost, tempHome } from './harness.mjs';
+import { dataFile, exportDir, startHost, tempHome, vudeProgram } from './harness.mjs';
 import { fakeProgram, rawRequest, readLines, request, run, sleep, waitFor } from './host-client.mjs';
 
 const JSON_TYPE = 'application/json; charset=utf-8';
@@ -48,6 +48,13 @@ test('guard, routes and page files', async (t) => {
     if (body !== null && body !== undefined) assert.equal(res.text, body, what);
     if (type) assert.equal(res.headers['content-type'], type, what);
     if (cache) assert.equal(res.headers['cache-control'], cache, what);
+  }
+
+  // Two Host headers: whichever comes first, the request is refused.
+  for (const hosts of [[`127.0.0.1:${host.port}`, 'evil.example'], ['evil.example', `127.0.0.1:${host.port}`]]) {
+    const raw = await rawRequest(host, `GET /vude/info HTTP/1.1\r\n${hosts.map((h) => `Host: ${h}\r\n`).join('')}`
+      + 'X-Vude: 1\r\nConnection: close\r\n\r\n');
+    assert.match(raw, /^HTTP\/1\.1 403 [^]*\r\n\r\nforbidden\n$/, hosts.join(' then '));
   }
 
   const page = await request(host, { path: '/', token: null });
@@ -115,7 +122,9 @@ test('links open only for http and https', async (t) => {
   const opener = fakeProgram(home, 'opener', log, `ls -l /proc/$$/fd | grep -c socket >> '${sockets}'`);
   const host = await startHost({ home, env: { VUDE_OPENER: opener } });
   t.after(() => host.stop());
-  const ignored = ['file:///C:/', 'HTTP://x', 'Https://x', 'javascript:alert(1)', 'ftp://x', '', ' https://x'];
+  const ignored = ['file:///C:/', 'HTTP://x', 'Https://x', 'javascript:alert(1)', 'ftp://x', '', ' https://x',
+    // Control characters would end the address early, or start something else, in the opener.
+    'https://x\n--new-window file:///etc', 'https://x\r\n', 'https://x/\u0000', 'https://x\t', 'https://x\u007f'];
   const opened = ['https://example.com/a?b=1&c=2', 'http://x', 'https://x/"; rm -rf ~'];
   for (const u of [...ignored, ...opened]) {
     const res = await request(host, { path: '/vude/open?u=' + encodeURIComponent(u) });
@@ -209,6 +218,33 @@ test('exported files: name cleaning, numbering, content and failure', async (t) 
   fs.writeFileSync(folder, 'in the way');
   const failed = await save('方案.pdf');
   assert.deepEqual([failed.status, failed.text], [500, '{"error":"保存失败"}']);
+});
+
+test('an export that cannot be written whole leaves nothing behind to take its name', async (t) => {
+  // The host runs under a file-size limit of 64 KiB, so a larger file's
+  // writes fail part-way, as on a full disk.
+  const home = tempHome();
+  const limited = path.join(home, 'limited.sh');
+  fs.writeFileSync(limited, `#!/bin/sh\nulimit -f 128\nexec "$REAL_PROGRAM" "$@"\n`, { mode: 0o755 });
+  const host = await startHost({ home, program: limited, env: { REAL_PROGRAM: vudeProgram } });
+  t.after(() => host.stop());
+  const folder = exportDir(home);
+  const target = '/vude/save?name=' + encodeURIComponent('方案.pdf');
+  const cases = [
+    // [what, send it, the answer expected (null: the connection is gone)]
+    ['the disk is full', () => request(host, { method: 'POST', path: target, body: Buffer.alloc(1048576, 1) }),
+      '{"error":"保存失败"}'],
+    ['the page goes away part-way', () => rawRequest(host, `POST ${target} HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\n`
+      + 'X-Vude: 1\r\nContent-Length: 100000\r\n\r\n' + 'x'.repeat(1000), 300), null],
+  ];
+  for (const [what, send, answer] of cases) {
+    const res = await send();
+    if (answer !== null) assert.deepEqual([res.status, res.text], [500, answer], what);
+    await waitFor(() => (fs.existsSync(folder) ? fs.readdirSync(folder).length === 0 : true), 5000, what + ': nothing left');
+    const next = await request(host, { method: 'POST', path: target, body: 'klein' });
+    assert.equal(JSON.parse(next.text).path, path.join(folder, '方案.pdf'), what + ': the next save takes the name');
+    fs.rmSync(path.join(folder, '方案.pdf'));
+  }
 });
 
 test('a saved file is shown in the file manager, when there is a desktop', async (t) => {

@@ -9,7 +9,7 @@ import net from 'node:net';
 import path from 'node:path';
 
 import { dataFile, homeWithData, startHost, tempHome } from './harness.mjs';
-import { request, sleep } from './host-client.mjs';
+import { request, sleep, waitFor } from './host-client.mjs';
 
 const post = (host, body) => request(host, { method: 'POST', path: '/vude/data', body });
 const read = (host) => request(host, { path: '/vude/data' });
@@ -158,6 +158,40 @@ test('256 clients trickling their headers do not keep a normal request waiting',
   }
 });
 
+test('400 clients trickling request bodies are let go before they keep the page waiting', async (t) => {
+  const host = await startHost();
+  t.after(() => host.stop());
+  const slow = [];
+  const closed = [];
+  // One byte a second: far below what any page sends over the loopback.
+  const ticker = setInterval(() => { for (const s of slow) if (!s.destroyed) s.write('x'); }, 1000);
+  t.after(() => { clearInterval(ticker); slow.forEach((s) => s.destroy()); });
+  const startedAt = Date.now();
+  await Promise.all(Array.from({ length: 400 }, () => new Promise((resolve) => {
+    const s = net.connect({ port: host.port, host: '127.0.0.1', allowHalfOpen: true }, () => {
+      s.write(`POST /vude/data HTTP/1.1\r\nHost: 127.0.0.1:${host.port}\r\nX-Vude: 1\r\nContent-Length: 1000\r\n\r\n{`);
+      resolve();
+    });
+    s.on('error', () => {});
+    s.on('close', () => closed.push(Date.now() - startedAt));
+    slow.push(s);
+  })));
+  const waits = [];
+  for (let i = 0; i < 20; i++) {
+    const started = Date.now();
+    assert.equal((await request(host, { path: '/vude/info' })).status, 200);
+    waits.push(Date.now() - started);
+    await sleep(100);
+  }
+  assert.ok(Math.max(...waits) < 1000, `the longest wait ${Math.max(...waits)} ms`);
+  // A real data file sent meanwhile is not taken for one of them.
+  const big = JSON.stringify({ pad: 'x'.repeat(20_000_000) });
+  assert.equal((await post(host, big)).status, 200);
+  assert.equal(fs.readFileSync(dataFile(host.home), 'utf8'), big);
+  await waitFor(() => closed.length === 400, 15000, 'every slow client to be let go');
+  assert.equal(fs.readFileSync(dataFile(host.home), 'utf8'), big, 'no trickled body was stored');
+});
+
 function memoryMb(pid) {
   const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
   const kb = (key) => Number(status.match(new RegExp(`^${key}:\\s+(\\d+) kB`, 'm'))[1]);
@@ -175,4 +209,71 @@ test('ten concurrent 60 MB data files neither pile up in memory nor stay there',
   // Two bodies in memory at a time, and nothing of them kept afterwards.
   assert.ok(mb.peak < 200, `peak ${Math.round(mb.peak)} MB`);
   assert.ok(mb.now < 50, `held afterwards ${Math.round(mb.now)} MB`);
+});
+
+// A damaged data file beside a good backup: the backup may be the only
+// readable copy of the user's schemes, so no save replaces it this session.
+const GOOD = JSON.stringify({
+  schemes: {
+    c1: { s: { name: '客户甲', steps: [] }, t: 1, f: '' },
+    c2: { s: { name: '客户乙', steps: [] }, t: 2, f: '' },
+  },
+  products: {},
+  draft: { name: '矿山二期', steps: [] },
+});
+// A power loss: the newest file cut 20 bytes short.
+const CUT = GOOD.slice(0, -20);
+
+function homeWith(files) {
+  const home = tempHome();
+  const dir = path.dirname(dataFile(home));
+  fs.mkdirSync(dir, { recursive: true });
+  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), text);
+  return home;
+}
+
+const bakOf = (home) => dataFile(home) + '.bak';
+
+test('the host holds a readable backup once the damaged file is set aside', async () => {
+  const earlier = 'data.json.20270101-080000';  // set aside in a session that ended before the choice
+  const cases = [
+    // [what, files in the data folder, whether the backup is offered]
+    ['a good backup', { 'data.json': CUT, 'data.json.bak': GOOD }, true],
+    ['no backup', { 'data.json': CUT }, false],
+    ['a damaged backup too', { 'data.json': CUT, 'data.json.bak': CUT }, false],
+    ['the next session, no choice made', { [earlier]: CUT, 'data.json.bak': GOOD }, true],
+  ];
+  for (const [what, files, offered] of cases) {
+    const home = homeWith(files);
+    const host = await startHost({ home });
+    try {
+      const res = await read(host);
+      const body = JSON.parse(res.text);
+      if (files['data.json']) {
+        assert.equal(res.status, 500, what);
+        assert.equal(fs.readFileSync(body.kept, 'utf8'), CUT, what + ': damaged file kept');
+      } else {
+        assert.equal(res.status, 500, what + ': no first run while a backup is there');
+        assert.equal(body.bak, bakOf(home), what);
+        assert.equal(fs.readFileSync(path.join(path.dirname(dataFile(home)), earlier), 'utf8'), CUT, what);
+      }
+      assert.equal('bak' in body, offered, what + ': backup offered');
+      if (offered) {
+        assert.equal(fs.readFileSync(body.bak, 'utf8'), GOOD, what + ': a copy where no save reaches it');
+        assert.ok(Math.abs(body.bakTime - fs.statSync(bakOf(home)).mtimeMs) < 1000, what + ': backup time');
+        assert.equal((await request(host, { path: '/vude/data?from=bak' })).text, GOOD, what + ': its bytes for the page');
+        assert.equal((await read(host)).text, res.text, what + ': offered again until the first save');
+      } else {
+        assert.equal((await request(host, { path: '/vude/data?from=bak' })).status, 404, what);
+      }
+      // A fresh start, then an edit: the second save would rotate the backup.
+      assert.equal((await post(host, '{"fresh":1}')).status, 200);
+      assert.equal((await post(host, '{"fresh":2}')).status, 200);
+      assert.equal(fs.readFileSync(dataFile(home), 'utf8'), '{"fresh":2}', what);
+      const expectBak = offered ? GOOD : '{"fresh":1}';
+      assert.equal(fs.readFileSync(bakOf(home), 'utf8'), expectBak, what + ': backup after two saves');
+    } finally {
+      await host.stop();
+    }
+  }
 });

@@ -87,7 +87,7 @@ test('the window is a browser in app mode; its end ends the program', async (t) 
   await waitFor(() => fs.existsSync(pidFile) && readLines(log).length > 0, 5000, 'the browser');
   const args = readLines(log);
   const app = args.find((a) => a.startsWith('--app='));
-  assert.match(app, /^--app=http:\/\/127\.0\.0\.1:\d+\/index\.html$/);
+  assert.match(app, /^--app=http:\/\/127\.0\.0\.1:\d+\/index\.html\?app=1$/);
   assert.ok(args.includes('--user-data-dir=' + path.join(home, '.local', 'share', 'KORVANTO Vude', 'wv2')));
   assert.ok(args.includes('--window-size=1440,900'));
   // The browser's menus speak the page's language, and its profile offers no translation.
@@ -119,9 +119,86 @@ test('no browser: the message, and Cancel (no dialog to answer) opens nothing', 
   const opened = path.join(home, 'opened.txt');
   const opener = fakeProgram(home, 'opener', opened);
   const r = run(['--no-install'], { home, env: { DISPLAY: ':97', VUDE_BROWSER: path.join(home, 'no-such-browser'), VUDE_OPENER: opener } });
-  assert.deepEqual(await r.exited, { code: 0, signal: null });
+  assert.deepEqual(await r.exited, { code: 1, signal: null }, 'a start without a window is no success');
   assert.match(r.stderr, /^KORVANTO Vude 2027\.1：这台电脑缺少 Chromium 系列浏览器/);
   assert.match(r.stderr, /点“确定”打开官网下载安装，装好后再打开本软件。/);
   await sleep(300);
   assert.deepEqual(readLines(opened), []);
+});
+
+// A window start with a stand-in browser that stays, and stand-ins for the
+// window manager's wmctrl and the dialogs' zenity (answering yes / OK) on
+// PATH, each logging its arguments.
+function windowStart(home, args = ['--no-install']) {
+  const bin = path.join(home, 'bin');
+  fs.mkdirSync(bin, { recursive: true });
+  const browserLog = path.join(home, 'browser-args.txt');
+  const browser = fakeProgram(home, 'browser', browserLog,
+    `echo "cwd=$(pwd)" >> '${browserLog}'\ntrap 'exit 0' TERM\nwhile :; do sleep 0.1; done`);
+  fakeProgram(bin, 'wmctrl', path.join(home, 'wmctrl.txt'));
+  fakeProgram(bin, 'zenity', path.join(home, 'zenity.txt'));
+  const env = { DISPLAY: ':97', VUDE_BROWSER: browser, PATH: bin + ':' + process.env.PATH };
+  const start = (more = args) => run(more, { home, env });
+  return { start, browserLog, wmctrlLog: path.join(home, 'wmctrl.txt'), zenityLog: path.join(home, 'zenity.txt') };
+}
+
+test('a second start brings the running window to the front and ends at once; the updated program waits', async (t) => {
+  const home = tempHome();
+  const w = windowStart(home);
+  const first = w.start();
+  t.after(() => first.kill('SIGKILL'));
+  await waitFor(() => readLines(w.browserLog).some((l) => l.startsWith('cwd=')), 5000, 'the first window');
+  // Started in its own folder, not in the folder the program was started from.
+  assert.ok(readLines(w.browserLog).includes('cwd=' + home), readLines(w.browserLog).join('\n'));
+
+  const started = Date.now();
+  const second = w.start();
+  assert.deepEqual(await second.exited, { code: 0, signal: null });
+  assert.ok(Date.now() - started < 3000, `ended after ${Date.now() - started} ms`);
+  await waitFor(() => readLines(w.wmctrlLog).length > 0, 3000, 'the window manager asked');
+  assert.deepEqual(readLines(w.wmctrlLog), ['-F', '-a', 'KORVANTO Vude 2027.1 · 破碎方案三维制作']);
+  assert.equal(readLines(w.browserLog).filter((a) => a.startsWith('--app=')).length, 1, 'no second window');
+
+  // The program an update started waits for the old one instead, and takes over once it has gone.
+  const updated = w.start(['--no-install', '--updated']);
+  t.after(() => updated.kill('SIGKILL'));
+  await sleep(1500);
+  assert.equal(updated.proc.exitCode, null, 'still waiting');
+  assert.equal(readLines(w.wmctrlLog).length, 3, 'it did not ask for the old window');
+  assert.deepEqual(await first.kill('SIGTERM'), { code: 0, signal: null });
+  await waitFor(() => readLines(w.browserLog).filter((a) => a.startsWith('--app=')).length === 2, 5000, 'its window');
+});
+
+test('--uninstall while the program runs closes it first, with the user\'s yes', async (t) => {
+  const home = tempHome();
+  const w = windowStart(home);
+  const running = w.start();
+  t.after(() => running.kill('SIGKILL'));
+  await waitFor(() => readLines(w.browserLog).length > 0, 5000, 'the window');
+
+  const removal = w.start(['--uninstall']);
+  assert.deepEqual(await removal.exited, { code: 0, signal: null });
+  assert.deepEqual(await running.exited, { code: 0, signal: null }, 'the running program was closed');
+  const asked = readLines(w.zenityLog).filter((a) => a.startsWith('--text='));
+  assert.equal(asked.length, 3, asked.join('\n'));
+  assert.match(asked[0], /要卸载 KORVANTO Vude 吗/);
+  assert.match(asked[1], /KORVANTO Vude 正在运行，卸载前要先关掉它/);
+  assert.match(asked[2], /KORVANTO Vude 已卸载/);
+});
+
+test('the door belongs to its data folder: a second start raises the window of its own folder', async (t) => {
+  const [homeA, homeB] = [tempHome(), tempHome()];
+  const [a, b] = [windowStart(homeA), windowStart(homeB)];
+  const runningA = a.start();
+  t.after(() => runningA.kill('SIGKILL'));
+  await waitFor(() => readLines(a.browserLog).length > 0, 5000, 'the window of A');
+  const runningB = b.start();
+  t.after(() => runningB.kill('SIGKILL'));
+  await waitFor(() => readLines(b.browserLog).length > 0, 5000, 'the window of B');
+
+  const second = b.start();
+  assert.deepEqual(await second.exited, { code: 0, signal: null });
+  await waitFor(() => readLines(b.wmctrlLog).length > 0, 3000, 'B raised');
+  assert.deepEqual(readLines(a.wmctrlLog), [], 'A left alone');
+  assert.equal(runningA.proc.exitCode, null, 'A still runs');
 });

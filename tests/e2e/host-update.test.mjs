@@ -154,11 +154,10 @@ test('/vude/update refuses what it must not download and keeps the program', asy
   await post(u.host);
   p = await finalState(u.host);
   assert.deepEqual([p.state, p.error, p.got, p.total], ['error', '下载中断，请再试一次', 30000, 100000]);
-  assert.equal(fs.statSync(u.download).size, 30000, 'the partial file stays for the next attempt to truncate');
+  assert.ok(!fs.existsSync(u.download), 'the partial file is deleted');
 
   // A link at the temporary file's name (someone's trap in a shared /tmp) is
   // not followed: the update ends and the file it points to stays as it was.
-  fs.unlinkSync(u.download);
   const victim = path.join(u.home, 'victim.txt');
   fs.writeFileSync(victim, 'mine');
   fs.symlinkSync(victim, u.download);
@@ -170,7 +169,9 @@ test('/vude/update refuses what it must not download and keeps the program', asy
   server.record = newerRecord(server, file);
   await post(u.host);
   p = await finalState(u.host);
-  assert.deepEqual([p.state, p.error], ['error', 'Too many levels of symbolic links']);
+  // The banner says it in Chinese; the system's words go to the log.
+  assert.deepEqual([p.state, p.error], ['error', '没能在临时文件夹里建立升级包，请检查磁盘空间和权限']);
+  assert.match(u.host.output.err, /升级包临时文件建不起来：.*symbolic links/);
   assert.equal(fs.readFileSync(victim, 'utf8'), 'mine');
   fs.unlinkSync(u.download);
 
@@ -199,11 +200,55 @@ test('a piece that cannot be written ends the update with a clear message and ke
   };
   await post(host);
   const p = await finalState(host);
-  assert.deepEqual([p.state, p.error], ['error', '写入升级包失败：File too large']);
+  assert.deepEqual([p.state, p.error], ['error', '写入升级包失败，请检查磁盘空间']);
+  assert.match(host.output.err, /写入升级包失败：File too large/);
   assert.ok(p.got < file.length);
   assert.ok(!fs.existsSync(place.download), 'the unfinished file is deleted');
   assert.deepEqual(fs.readFileSync(place.program), original, 'the program file is untouched');
   assert.ok(!fs.existsSync(place.program + '.old') && !fs.existsSync(place.program + '.new'));
+});
+
+test('a download stops at the record\'s size, or at 512 MiB without one, and leaves no file', async (t) => {
+  const server = await startUpdateServer();
+  t.after(() => server.close());
+  const u = await updatingHost(t, server);
+  const MiB = 1048576;
+  const said = Buffer.alloc(1000, 3);
+  // [what, record size, the length the answer states (null: none), bytes sent, message]
+  const cases = [
+    ['more than the record says, no length stated', 1000, null, 5000, '升级包比版本信息里写的大，已停止下载，没有安装'],
+    ['a stated length above the record\'s size', 1000, 5000, 5000, '升级包比版本信息里写的大，已停止下载，没有安装'],
+    ['no size anywhere: stopped at the ceiling', 0, null, 600 * MiB, '升级包超过 512 MB，已停止下载，没有安装'],
+  ];
+  for (const [what, size, length, sent, message] of cases) {
+    server.handle = (p, req, res) => {
+      if (p !== '/files/vude-2027.2') return false;
+      res.writeHead(200, length === null ? {} : { 'Content-Length': length });
+      let left = sent;
+      const piece = Buffer.alloc(MiB, 3);
+      const more = () => {
+        while (left > 0) {
+          const n = Math.min(left, piece.length);
+          left -= n;
+          if (!res.write(n === piece.length ? piece : piece.subarray(0, n))) return res.once('drain', more);
+        }
+        res.end();
+      };
+      res.on('error', () => {});
+      more();
+      return true;
+    };
+    server.record = newerRecord(server, said, { size });
+    await post(u.host);
+    const p = await waitFor(async () => {
+      const q = await progress(u.host);
+      return q.state !== 'downloading' && q.state !== '' ? q : null;
+    }, 60000, 'the download to end');
+    assert.deepEqual([p.state, p.error], ['error', message], what);
+    assert.ok(p.got <= (size || 512 * MiB), what + ': ' + p.got);
+    assert.ok(!fs.existsSync(u.download), what + ': no file left');
+  }
+  assert.deepEqual(fs.readFileSync(u.program), u.original, 'the program file is untouched');
 });
 
 test('one download at a time: POSTs during the check or the download start nothing', async (t) => {

@@ -204,7 +204,7 @@ test('search, a missing folder and a scheme the catalog cannot evaluate', async 
 test('a copy keeps its name across a reload, and copies of copies stay within 40 characters', async (t) => {
   const home = tempHome();
   const host = await startHost({ home });
-  const { page, context } = await openPage(browser, host, { width: 1121, height: 800 });
+  const { page, context } = await openPage(browser, host, { width: 1061, height: 800 });
   t.after(async () => { await context.close(); await host.stop(); });
   await ready(page);
   const name = await page.inputValue('#nm');

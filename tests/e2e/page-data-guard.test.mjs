@@ -120,4 +120,96 @@ test('nothing is written over a data file the page could not read', async (t) =>
       await host.stop();
     }
   });
+
+  // A good backup beside the damaged file: the user chooses, and until then
+  // nothing is written and the notice cannot be closed.
+  const GOOD = JSON.stringify({
+    schemes: { c1: { s: { name: '客户甲', steps: [] }, t: 1, f: '' }, c2: { s: { name: '客户乙', steps: [] }, t: 2, f: '' } },
+    products: {},
+    draft: { name: '矿山二期', steps: [] },
+  });
+  const CUT = GOOD.slice(0, -20);  // a power loss
+  for (const choice of ['restore', 'start empty']) {
+    await t.test(`a damaged file with a good backup: ${choice}`, async () => {
+      const home = homeWithData(CUT);
+      const dir = path.dirname(dataFile(home));
+      const bak = dataFile(home) + '.bak';
+      fs.writeFileSync(bak, GOOD);
+      const host = await startHost({ home });
+      try {
+        const { page, errors } = await openGuarded(browser, host);
+        await page.waitForSelector('#dD[open] [data-restore]');
+        const text = await page.textContent('#dDb');
+        const kept = path.join(dir, fs.readdirSync(dir).find((f) => /^data\.json\.\d{8}-\d{6}$/.test(f)));
+        assert.ok(text.includes(kept), 'names the damaged file');
+        assert.ok(text.includes(kept + '.bak'), 'names the backup');
+        assert.match(text, /备份时间 \d{4}\/\d{1,2}\/\d{1,2} \d{1,2}:\d{2}，里面有 2 个保存的方案，正在做的方案叫“矿山二期”/);
+
+        // A page reloaded before the choice asks again.
+        await page.reload();
+        await page.waitForFunction(() => document.body?.dataset.ready, null, { timeout: 20000 });
+        await page.waitForSelector('#dD[open] [data-restore]');
+        assert.equal(await page.textContent('#dDb'), text);
+        await editAndWait(page);
+        await page.keyboard.press('Escape');
+        await page.mouse.click(5, 5);  // the backdrop
+        await page.clock.fastForward(1000);
+        await page.waitForSelector('#dD[open] [data-restore]', { timeout: 2000 });  // no way out without a choice
+        assert.equal(await dataPosts(page), 0, 'nothing written before the choice');
+        assert.equal(fs.existsSync(dataFile(home)), false);
+
+        if (choice === 'restore') {
+          await Promise.all([page.waitForEvent('load'), page.click('#dD [data-restore]')]);
+          await page.waitForFunction(() => document.body?.dataset.ready, null, { timeout: 20000 });
+          // The reloaded page saves its draft again soon; the schemes are the backup's.
+          assert.deepEqual(JSON.parse(fs.readFileSync(dataFile(home), 'utf8')).schemes, JSON.parse(GOOD).schemes);
+          const names = await page.evaluate(async () => {
+            const { store } = await import('/shell/store.js');
+            return Object.values(store.collection('schemes')).map((e) => e.s.name).sort();
+          });
+          assert.deepEqual(names, ['客户乙', '客户甲']);
+          assert.equal(await page.isVisible('#dD[open]'), false, 'a restored file opens without a notice');
+        } else {
+          await page.click('#dD [data-start-empty]');
+          // Two saves: the second would have made the first one the backup.
+          for (const tph of [321, 322]) {
+            await page.evaluate(async (v) => {
+              const m = await import('/shell/state.js');
+              m.state.scheme.tph = v;
+              m.recompute();
+            }, tph);
+            await eventually(async () => {
+              await page.clock.fastForward(1000);
+              return fs.existsSync(dataFile(home)) && JSON.parse(fs.readFileSync(dataFile(home), 'utf8')).draft?.tph === tph;
+            });
+          }
+        }
+        assert.equal(fs.readFileSync(bak, 'utf8'), GOOD, 'the backup is whole');
+        assert.equal(fs.readFileSync(kept, 'utf8'), CUT, 'the damaged file is whole');
+        assert.deepEqual(errors, []);
+      } finally {
+        await host.stop();
+      }
+    });
+  }
+
+  await t.test('the next session, no choice made yet: the backup is offered again', async () => {
+    const home = homeWithData(GOOD);
+    fs.renameSync(dataFile(home), dataFile(home) + '.bak');
+    fs.writeFileSync(dataFile(home) + '.20270101-080000', CUT);
+    const host = await startHost({ home });
+    try {
+      const { page, errors } = await openGuarded(browser, host);
+      await page.waitForSelector('#dD[open] [data-restore]');
+      const text = await page.textContent('#dDb');
+      assert.ok(text.includes(dataFile(home) + '.bak'), 'names the backup');
+      assert.ok(!text.includes('原来的文件没有丢'), 'no damaged file to name this time');
+      await Promise.all([page.waitForEvent('load'), page.click('#dD [data-restore]')]);
+      await page.waitForFunction(() => document.body?.dataset.ready, null, { timeout: 20000 });
+      assert.deepEqual(JSON.parse(fs.readFileSync(dataFile(home), 'utf8')).schemes, JSON.parse(GOOD).schemes);
+      assert.deepEqual(errors, []);
+    } finally {
+      await host.stop();
+    }
+  });
 });

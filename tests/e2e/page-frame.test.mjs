@@ -143,13 +143,13 @@ test('the page frame', async (t) => {
   });
 });
 
-test('at 1280 and 1121 px the toolbar keeps one row and no name on the plan covers another', async (t) => {
+test('at 1280, 1088 and 1061 px the toolbar keeps one row and no name on the plan covers another', async (t) => {
   const host = await startHost();
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await host.stop(); });
   const shots = path.join(buildDir, 'screens');
   fs.mkdirSync(shots, { recursive: true });
-  for (const width of [1280, 1121]) {
+  for (const width of [1280, 1088, 1061]) {
     const { page, context } = await openShell(browser, host, { width, height: 800 });
     const presets = await page.evaluate(async () => (await import('/shell/core.js')).call('presetList', {}).length);
     for (let i = 0; i < presets; i++) {

@@ -171,6 +171,14 @@ test('refused files leave the scheme, the undo stack and the data file as they w
   const write = (name, content) => { const f = path.join(dir, name); fs.writeFileSync(f, content); return f; };
   const unknownModel = structuredClone(sent);
   unknownModel.scheme.steps[2].m = 'QMC-999';
+  // The sent file with one change made to a copy of it.
+  const changed = (change) => { const f = structuredClone(sent); change(f); return JSON.stringify(f); };
+  const deep = (levels) => JSON.parse('['.repeat(levels) + ']'.repeat(levels));
+  const coneOf = (f) => f.products[key(CONE)];
+  const builtin = sent.scheme.steps[2].m;
+  const odd = '方案文件坏了：里面有不能用的数：';
+  const coneStep = `第 ${sent.scheme.steps.findIndex((st) => st.m === CONE) + 1} 步（${CONE}）的`;
+  const bad = (f) => `方案文件没有打开：产品“${CONE}”：${f}`;
   const cases = [
     // [what, file, message]
     ['not JSON', write('a.vude', '这不是方案 {'), '这个文件不是方案文件'],
@@ -179,6 +187,31 @@ test('refused files leave the scheme, the undo stack and the data file as they w
     ['an unknown model and no product for it', write('d.vude', JSON.stringify(unknownModel)),
       '方案文件坏了：第 3 步的设备“QMC-999”不在设备库里'],
     ['17 MB', write('e.vude', Buffer.alloc(17 * 1000 * 1000, 32)), '这个文件太大了（超过 16 MB），不是方案文件'],
+    // Deeper than the data file could store it.
+    ['nested 255 deep', write('f.vude', changed((f) => { f.scheme.memo = deep(253); })),
+      '方案文件坏了：数据嵌套超过 254 层，不是本软件保存的记录'],
+    ['nested 300 deep', write('g.vude', changed((f) => { f.scheme.memo = deep(298); })),
+      '方案文件坏了：数据嵌套超过 254 层，不是本软件保存的记录'],
+    ['tph as text', write('h.vude', changed((f) => { f.scheme.tph = 'NaN'; })), odd + '产量（吨/时）写成了文字，要填数字'],
+    ['tph -1', write('i.vude', changed((f) => { f.scheme.tph = -1; })), odd + '产量（吨/时） -1 超出范围，最近能用的是 5'],
+    ['tph 1e308', write('j.vude', changed((f) => { f.scheme.tph = 1e308; })),
+      odd + '产量（吨/时） 1e+308 超出范围，最近能用的是 5000'],
+    ['a count of 1e9', write('k.vude', changed((f) => { f.scheme.steps.find((st) => st.m === CONE).n = 1e9; })),
+      odd + coneStep + '台数 1000000000 超出范围，最近能用的是 6'],
+    ['capacity 1e308', write('l.vude', changed((f) => { coneOf(f).q = [1e308, 1e308]; })),
+      bad('“产量从（吨/时）”不能大于 10000')],
+    ['capacity below 0', write('m.vude', changed((f) => { coneOf(f).q = [-500, -300]; })),
+      bad('“产量从（吨/时）”不能小于 0')],
+    ['capacity as text', write('n.vude', changed((f) => { coneOf(f).q = ['NaN', 'NaN']; })),
+      bad('“产量从（吨/时）”要填数字')],
+    ['capacity the wrong way round', write('o.vude', changed((f) => { coneOf(f).q = [600, 300]; })),
+      bad('“产量从”不能大于“产量到”')],
+    ['price 1e308', write('p.vude', changed((f) => { coneOf(f).price = 1e308; })), bad('“价格”不能大于 1000000000')],
+    ['power 1e308 kW', write('r.vude', changed((f) => { coneOf(f).p = '1e308'; })), bad('功率不能大于 20000 kW')],
+    ['power as a number', write('s.vude', changed((f) => { coneOf(f).p = 315; })),
+      bad('功率要写成文字，比如 160，两台电机写 2×220')],
+    ['a price override of -1', write('q.vude', changed((f) => { f.products[key(builtin)] = { m: builtin, price: -1 }; })),
+      `方案文件没有打开：产品“${builtin}”：“价格”不能小于 0`],
   ];
 
   const home = tempHome();

@@ -65,7 +65,7 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
   const script = await page.evaluate(async (clips) => {
     const { call } = await import('./shell/core.js');
     const { state, hooks } = await import('./shell/state.js');
-    const s = call('buildVideoScript', { scheme: state.scheme, clips, box: hooks.sceneKit.plan().box, cta: false });
+    const s = call('buildVideoScript', { scheme: state.scheme, clips, box: hooks.sceneKit.plan().box });
     s.srt = call('subtitleFile', { script: s });
     return s;
   }, clips);
@@ -144,11 +144,25 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
   });
 
   await t.test('a 1280 × 720 video with Opus sound, saved with its subtitles', async () => {
+    // Each time the preview is redrawn, how far the generation had come.
+    await page.evaluate(() => {
+      const pv = document.getElementById('pv');
+      const ctx = pv.getContext('2d');
+      const draw = ctx.drawImage.bind(ctx);
+      window.previewAt = [];
+      ctx.drawImage = (...a) => {
+        window.previewAt.push(parseFloat(document.getElementById('vPg').style.width) || 0);
+        return draw(...a);
+      };
+    });
     await page.click('#vGo');
     assert.equal(await page.isVisible('#vStop'), true);
     await eventually(async () => /正在生成 \d+%，大约还要 \d+ (秒|分钟)。别切到别的标签页。/.test(await msg()), { timeout: 60000 });
     await eventually(async () => /^生成好了/.test(await msg()), { timeout: 15 * 60 * 1000, interval: 500 });
     const done = await msg();
+    const previewAt = await page.evaluate(() => window.previewAt);
+    for (const [from, to] of [[0, 25], [25, 50], [50, 75], [75, 100]])
+      assert.ok(previewAt.some((p) => p >= from && p < to), `the preview stood still from ${from} to ${to} %: ${previewAt.join(' ')}`);
     assert.match(done, /^生成好了，\d+ MB，\d+ 秒。这台电脑的浏览器只能存 Opus 声音，发微信前请先试听。$/);
     assert.equal(await page.isVisible('#vStop'), false);
     await page.click('#vSave');
@@ -165,6 +179,7 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
     assert.equal(v.width, 1280);
     assert.equal(v.height, 720);
     assert.equal(v.avg_frame_rate, '25/1');
+    assert.equal(v.color_transfer, 'bt709', 'HD video, not the sRGB curve');
     assert.equal(Number(v.nb_frames), Math.round(script.total * 25));
     assert.equal(a.codec_name, 'opus');
     assert.equal(a.channels, 2);
@@ -179,6 +194,78 @@ test('video: generate, save, check, stop', { timeout: 20 * 60 * 1000 }, async (t
     const frames = Math.round(script.total * 25);
     for (let n = 0; n < frames; n += 50) assert.ok(keys.has(n), 'key frame at ' + n);
     t.diagnostic('key frames at ' + [...keys].sort((a, b) => a - b).join(' '));
+  });
+
+  await t.test('the closing call ends the video', () => {
+    assert.deepEqual(script.segs.at(-1).keys.slice(-1), ['cta']);
+    assert.equal(script.subs.at(-1).s, clips.cta[2]);
+  });
+
+  await t.test('in the page\'s own fonts every clip text fits both frames', async () => {
+    const over = await page.evaluate(async (clips) => {
+      const { subtitleLayout, FONT } = await import('./video/drawVideoOverlay.js');
+      const ctx = new OffscreenCanvas(8, 8).getContext('2d');
+      const measure = (text, px) => { ctx.font = `700 ${px}px ${FONT}`; return ctx.measureText(text).width; };
+      const out = [];
+      for (const [W, portrait] of [[1920, false], [1080, true]]) {
+        for (const [key, [, , text]] of Object.entries(clips)) {
+          const { px, lines } = subtitleLayout(text, W, portrait, measure);
+          // The box is the widest line and 30 px each side.
+          const box = Math.max(...lines.map((l) => measure(l, px))) + 60;
+          if (box > W || lines.length > 2 || lines.join('') !== text) out.push(`${W} ${key} ${lines.join('|')} ${px} px ${box}`);
+        }
+      }
+      return out;
+    }, clips);
+    assert.deepEqual(over, []);
+  });
+
+  await t.test('a frame put together in the renderer equals the overlay painted over a copy of the picture', async () => {
+    const diffs = await page.evaluate(async (clips) => {
+      const { call } = await import('./shell/core.js');
+      const { state, hooks } = await import('./shell/state.js');
+      const { overlayFacts, drawVideoOverlay } = await import('./video/drawVideoOverlay.js');
+      const { productLabel } = await import('./shell/summary.js');
+      const { renderFrame } = await import('./video/renderFrame.js');
+      const { createOverlayLayer } = await import('./video/overlayLayer.js');
+      const kit = hooks.sceneKit;
+      const script = call('buildVideoScript', { scheme: state.scheme, clips, box: kit.plan().box, vertical: true });
+      const facts = overlayFacts(call('evaluatePlant', { scheme: state.scheme }), productLabel);
+      const W = 270, H = 480;
+      kit.size(W, H, 1);
+      const pixels = (source) => {
+        const c = new OffscreenCanvas(W, H).getContext('2d');
+        c.drawImage(source, 0, 0);
+        return c.getImageData(0, 0, W, H).data;
+      };
+      const layer = createOverlayLayer(kit, W, H);
+      const end = script.segs.at(-1);
+      // A subtitle with its half-clear box; the closing veil and cards.
+      const out = [];
+      for (const t of [(script.subs[0].a + script.subs[0].b) / 2, end.t0 + 2.6]) {
+        renderFrame(kit, script, t);
+        const copy = new OffscreenCanvas(W, H);
+        const cx = copy.getContext('2d');
+        cx.drawImage(kit.rd.domElement, 0, 0);
+        drawVideoOverlay(cx, W, H, t, kit, script, facts);
+        const want = pixels(copy);
+        renderFrame(kit, script, t);
+        layer.clear();
+        drawVideoOverlay(layer.ctx, W, H, t, kit, script, facts);
+        layer.compose();
+        const got = pixels(kit.rd.domElement);
+        let sum = 0, max = 0;
+        for (let i = 0; i < want.length; i += 4) {
+          for (let k = 0; k < 3; k++) { const d = Math.abs(want[i + k] - got[i + k]); sum += d; max = Math.max(max, d); }
+        }
+        out.push({ t, mean: sum / (W * H * 3), max });
+      }
+      layer.dispose();
+      return out;
+    }, clips);
+    // Rounding leaves a few levels at the soft edges of shadows and glyphs; a
+    // wrong blend would shift every half-clear box and the veil by tens.
+    for (const d of diffs) assert.ok(d.mean < 0.5 && d.max <= 16, JSON.stringify(d));
   });
 
   await t.test('the subtitle file is the script\'s, in SRT form', () => {

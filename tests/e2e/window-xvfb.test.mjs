@@ -3,13 +3,17 @@
 // with the real browser. The page is Chinese; the window must not offer to
 // translate it. The screenshot is written to build/screens/window-xvfb.png
 // for a person to look at; the test checks what it can: the page is drawn,
-// the browser runs in Chinese and its profile keeps translation off.
+// the browser runs in Chinese and its profile keeps translation off, and
+// the 3D view draws although the display has no GPU. A browser that dies
+// before it shows the page is reported, never taken for a closed window.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+
+import { chromium } from 'playwright-core';
 
 import { buildDir, vudeProgram } from './harness.mjs';
 import { sleep, waitFor } from './host-client.mjs';
@@ -56,7 +60,14 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
     fs.chmodSync(home, 0o755);
     fs.chownSync(home, NOBODY, NOBODY);
   }
-  const env = { HOME: home, DISPLAY: x.display, LANG: 'en_US.UTF-8', LANGUAGE: 'en_US', PATH: process.env.PATH };
+  // The real browser, with only a debugging port added so the test can ask
+  // the page what it shows; everything else is the program's own choice.
+  const browser = path.join(home, 'chromium-with-port');
+  fs.writeFileSync(browser, '#!/bin/sh\nexec chromium --remote-debugging-port=0 "$@"\n', { mode: 0o755 });
+  const env = {
+    HOME: home, DISPLAY: x.display, LANG: 'en_US.UTF-8', LANGUAGE: 'en_US', PATH: process.env.PATH,
+    VUDE_BROWSER: browser,
+  };
   const [cmd, args] = asRoot
     ? ['setpriv', [`--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', program, '--no-install']]
     : [program, ['--no-install']];
@@ -84,10 +95,63 @@ test('the real window under a desktop, as an ordinary English-speaking user', { 
   assert.equal(spawnSync('import', ['-display', x.display, '-window', 'root', shot]).status, 0);
   console.log('window screenshot:', shot);
 
+  // No GPU here: the 3D view draws all the same (in software), in the window
+  // titled as the program.
+  const port = fs.readFileSync(path.join(profile, 'DevToolsActivePort'), 'utf8').split('\n')[0];
+  const cdp = await chromium.connectOverCDP('http://127.0.0.1:' + port);
+  t.after(() => cdp.close());
+  const page = cdp.contexts().flatMap((c) => c.pages()).find((p) => new URL(p.url()).pathname === '/index.html');
+  assert.ok(page, 'the app window shows the page');
+  await page.waitForFunction(() => document.body.dataset.view, null, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => document.body.dataset.view), '3d');
+  assert.equal(await page.evaluate(async () => (await import('/shell/state.js')).getScene()?.lite), true,
+    'drawn in software, the window takes the low-power mode');
+  assert.equal(await page.title(), 'KORVANTO Vude 2027.1 · 破碎方案三维制作');
+  // The picture to look at shows the 3D view once it has drawn a few frames.
+  await sleep(3000);
+  assert.equal(spawnSync('import', ['-display', x.display, '-window', 'root', shot]).status, 0);
+
   const browserArgs = spawnSync('pgrep', ['-a', '-f', '--', '--user-data-dir=' + profile], { encoding: 'utf8' }).stdout;
   assert.match(browserArgs, /--lang=zh-CN/);
   // The browser has written its profile by now; translation stays off in it.
   const prefs = JSON.parse(fs.readFileSync(path.join(profile, 'Default', 'Preferences'), 'utf8'));
   assert.equal(prefs.translate?.enabled, false);
   assert.match(prefs.intl?.accept_languages ?? '', /^zh-CN/);
+});
+
+// Stand-in browsers that fail before any window shows: the way Chromium
+// ends without a usable sandbox, and one that cannot open the display.
+const EARLY_ENDS = [
+  {
+    name: 'no usable sandbox',
+    script: 'echo "[1:1:FATAL:zygote_host_impl_linux.cc(127)] No usable sandbox! If this is a Debian system, ' +
+      'please install the chromium-sandbox package to solve this problem." >&2\nkill -TRAP $$\n',
+    said: /No usable sandbox! If this is a Debian system, please install the chromium-sandbox package/,
+    how: /被信号 5 结束/,
+  },
+  {
+    name: 'no display',
+    script: 'echo "Missing X server or \\$DISPLAY" >&2\nexit 1\n',
+    said: /Missing X server or \$DISPLAY/,
+    how: /（退出码 1）/,
+  },
+];
+
+test('a browser that dies before the page shows is reported, and the start fails', { timeout: 60000 }, async (t) => {
+  const x = await startXvfb();
+  t.after(() => x.stop());
+  for (const c of EARLY_ENDS) {
+    const home = fs.mkdtempSync(path.join(os.tmpdir(), 'vude-early-'));
+    t.after(() => fs.rmSync(home, { recursive: true, force: true }));
+    const browser = path.join(home, 'stand-in-browser');
+    fs.writeFileSync(browser, '#!/bin/sh\n' + c.script, { mode: 0o755 });
+    const env = { HOME: home, DISPLAY: x.display, PATH: process.env.PATH, VUDE_BROWSER: browser };
+    const started = Date.now();
+    const r = spawnSync(vudeProgram, ['--no-install'], { env, encoding: 'utf8', timeout: 30000 });
+    assert.notEqual(r.status, 0, `${c.name}: the start must fail (status ${r.status}, signal ${r.signal})`);
+    assert.ok(Date.now() - started < 20000, `${c.name}: ended at once`);
+    assert.match(r.stderr, /窗口没能打开：浏览器 .*stand-in-browser 没有显示页面就结束了/, c.name);
+    assert.match(r.stderr, c.how, c.name);
+    if (c.said) assert.match(r.stderr, c.said, `${c.name}: the browser's own words`);
+  }
 });

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 
 import { cardsHtml, outletOptionsHtml, renderContext } from '../../web/flow/cardMarkup.js';
 import {
-  apertureValue, barPercent, clampSetting, isSingleUnitKind, loadClass, loadStatus, maxUnits, outletLabel,
+  apertureValue, barPercent, clampSetting, loadClass, loadStatus, outletLabel,
   splitValue, storageMinutes,
 } from '../../web/flow/cardText.js';
 import { escapeHtml, formatInt } from '../../web/shell/text.js';
@@ -27,10 +27,10 @@ function fixture(overrides = {}) {
     { id: 'e', m: '中间料仓 60 方', n: 1, to: ['P'] },
   ];
   const st = [
-    { ...idle, q: 200, cap: 560, r: 0.36, all: 200 },
-    { ...idle, q: 152.3, cap: 532, r: 0.29, all: 200, by: 0.2385 },
-    { ...idle, q: 330, cap: 327, r: 1.01, warn: [['tight', '产量偏紧：要处理 330 吨，最多 327 吨']] },
-    { ...idle, q: 420, cap: 650, r: 0.65 },
+    { ...idle, q: 200, cap: 560, r: 0.36, all: 200, st: 'ok' },
+    { ...idle, q: 152.3, cap: 532, r: 0.29, all: 200, by: 0.2385, st: 'ok' },
+    { ...idle, q: 330, cap: 327, r: 1.01, st: 'tight', warn: [['tight', '产量偏紧：要处理 330 吨，最多 327 吨']] },
+    { ...idle, q: 420, cap: 650, r: 0.65, st: 'ok' },
     { ...idle, warn: [['bad', '没有料进来，请在前面的设备里把出料接到这一步']] },
   ];
   return {
@@ -47,7 +47,11 @@ function fixture(overrides = {}) {
 const card = (html, id) => html.split('<article').find((a) => a.includes(`data-id="${id}"`)) ?? '';
 
 test('load status, bar, colours and numeric fallbacks', () => {
-  const status = [[{ q: 50, r: 1.03 }, '不够'], [{ q: 50, r: 0.93 }, '偏紧'], [{ q: 50, r: 0.92 }, '够用'], [{ q: 0, r: 0 }, '没料'], [{ q: 50, r: 0, cap: 0 }, '不明']];
+  // The word follows the status the core judged the load by, whatever the ratio says.
+  const status = [
+    [{ q: 50, r: 1.03, st: 'over' }, '不够'], [{ q: 50, r: 0.93, st: 'tight' }, '偏紧'], [{ q: 50, r: 0.92, st: 'ok' }, '够用'],
+    [{ q: 50, r: 1.5, st: 'ok' }, '够用'], [{ q: 0, r: 0, st: 'ok' }, '没料'], [{ q: 50, r: 0, cap: 0, st: 'unknown' }, '不明'],
+  ];
   for (const [L, want] of status) assert.equal(loadStatus(L), want);
   assert.equal(loadClass([]), '');
   assert.equal(loadClass([['tight', 'a'], ['bad', 'b']]), 'bad');
@@ -58,9 +62,6 @@ test('load status, bar, colours and numeric fallbacks', () => {
   for (const [v, want] of apertures) assert.equal(apertureValue(v), want, v);
   assert.deepEqual(['', 'x', '10', '500', '20'].map((v) => clampSetting(v, [13, 32.5])), [13, 13, 13, 32.5, 20]);
   assert.deepEqual(['', 'x', '-5', '35', '140'].map(splitValue), [0, 0, 0, 35, 100]);
-  // Unit limits: screens and washers 4, other machines 6, feeders and "m" kinds always one.
-  assert.deepEqual(['screen', 'mscreen', 'washer', 'cone', 'jaw'].map(maxUnits), [4, 4, 4, 6, 6]);
-  assert.deepEqual(['feeder', 'mbin', 'mobile', 'mscreen', 'cone', 'screen'].map(isSingleUnitKind), [true, true, true, true, false, false]);
 });
 
 test('screen outlets are labelled by size band', () => {

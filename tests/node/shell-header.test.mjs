@@ -1,8 +1,10 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { siteDir } from './core.mjs';
+import { siteDir, loadSiteCore } from './core.mjs';
 
+// The name of a scheme without one comes from the core.
+await loadSiteCore();
 const { HEADER_RULES } = await import(path.join(siteDir, 'shell/header.js'));
 
 test('header inputs are normalised into the scheme members', () => {

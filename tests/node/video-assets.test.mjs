@@ -20,7 +20,7 @@ function expectedKeys() {
   for (const q of [30, 50, 60, 80, 100, 120, 150, 180, 200, 250, 280, 300, 350, 400, 450, 500, 550, 600, 650, 700,
     750, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500, 1600, 1800, 2000, 2500, 3000]) keys.push('q_' + q);
   for (const a of ['f_', 'a_']) for (const b of ['jaw', 'pf', 'pc', '']) keys.push(a + b);
-  for (let n = 1; n <= 6; n++) for (const f of ['dg', 'mg', 'cone', 'pf', 'pc', 'jaw', 'vsi', 'scb', 'hpgr']) keys.push(`n${n}_${f}`);
+  for (let n = 1; n <= 6; n++) for (const f of ['dg', 'mg', 'cone', 'pf', 'pc', 'jaw', 'vsi', 'scb', 'hpgr', 'th', 'fh']) keys.push(`n${n}_${f}`);
   for (const p of ['粗碎', '中碎', '细碎', '超细碎', '整形', '制砂']) keys.push('x_' + p, 'y_' + p);
   for (let n = 1; n <= 4; n++) for (const l of ['', 'l']) for (let d = 1; d <= 4; d++) keys.push(`s${n}${l}_${d}`);
   for (let n = 1; n <= 6; n++) keys.push('lz' + n);
@@ -34,14 +34,15 @@ function expectedKeys() {
 
 test('the clip table holds every key of every family, and only those', () => {
   const want = expectedKeys();
-  assert.equal(want.length, 359);
+  assert.equal(want.length, 371);
   assert.deepEqual(Object.keys(table).sort(), [...want].sort());
 });
 
 test('quoted sentences are spoken as written', () => {
   const quoted = {
     r_玄武岩: '玄武岩破碎筛分生产线', r_sand: '机制砂生产线', r_: '破碎筛分生产线', q_30: '每小时三十吨',
-    f_jaw: '给料机均匀喂料，颚破先粗碎', n1_dg: '进一台单缸圆锥', n2_dg: '分给两台单缸圆锥', x_粗碎: '粗碎',
+    f_jaw: '给料机均匀喂料，颚破先粗碎', n1_dg: '进一台单缸圆锥', n2_dg: '分给两台单缸圆锥',
+    n1_th: '进一台弹簧圆锥', n2_fh: '分给两台复合圆锥', n1_mg: '进一台多缸圆锥', n1_cone: '进一台圆锥破', x_粗碎: '粗碎',
     y_粗碎: '粗碎后重新过筛', s1_2: '出料上双层筛', s3l_1: '出料均匀分到三台单层直线筛', lz2: '筛上的料，再进两台细圆锥',
     cc2: '大块料先分给两台粗圆锥', p3: '筛出三种成品', z_0_5: '零到五', z_50_65: '五十到六十五', e3: '三种成品，一次出齐',
     mbin: '先进中间料仓存料，再均匀往下送', bin: '皮带机送进缓冲料仓', loop: '筛上大块回笼',

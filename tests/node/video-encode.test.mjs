@@ -6,6 +6,7 @@ import { siteDir, loadSiteCore } from './core.mjs';
 await loadSiteCore();
 const { probeCodecs } = await import(path.join(siteDir, 'video/probeCodecs.js'));
 const { frameSize, videoBitrate } = await import(path.join(siteDir, 'video/encodeVideo.js'));
+const { withTransfer, transferBit } = await import(path.join(siteDir, 'video/avcColour.js'));
 const { remainingText, progressText, doneText, failureText } = await import(path.join(siteDir, 'video/videoDialog.js'));
 
 // An encoder class that supports the listed codecs (and throws for `broken`).
@@ -49,4 +50,29 @@ test('what the dialog says while generating and after', () => {
   assert.equal(doneText(8e6, 30, null), '生成好了，8 MB，30 秒。这个浏览器不能编码声音，视频没有声音。');
   assert.equal(failureText(new Error('nocodec')), '没能生成：请用电脑上新版的 Chrome 或 Edge');
   assert.equal(failureText(new Error('编码出错')), '没能生成：编码出错');
+});
+
+// The decoder configuration Chromium's H.264 encoder wrote for a 1280 × 720
+// canvas: one parameter set saying sRGB (transfer 13), one picture set.
+const bytes = (hex) => Uint8Array.from(hex.match(/../g).map((h) => parseInt(h, 16)));
+const ENCODED = bytes('01640c1fffe1001367640c1fac191a805005ba6e021a020f08846a01000468ce3c80fdf8f800');
+const SPS = { from: 8, length: 0x13 };
+
+test('the stream\'s own colour tag is rewritten to BT.709 and nothing else changes', () => {
+  const transferOf = (avcC) => {
+    const sps = avcC.subarray(SPS.from, SPS.from + SPS.length);
+    const at = transferBit(sps);
+    let v = 0;
+    for (let k = 0; k < 8; k++) v = v * 2 + ((sps[(at + k) >> 3] >> (7 - ((at + k) & 7))) & 1);
+    return v;
+  };
+  assert.equal(transferOf(ENCODED), 13);
+  const out = withTransfer(ENCODED, 1);
+  assert.equal(transferOf(out), 1);
+  assert.equal(out.length, ENCODED.length);
+  const changed = [...out].flatMap((b, i) => (b !== ENCODED[i] ? [i] : []));
+  assert.ok(changed.length === 1 && changed[0] > SPS.from && changed[0] < SPS.from + SPS.length, String(changed));
+  // A parameter set cut short, or one without a colour description, stays as it was.
+  const cut = Uint8Array.from([...ENCODED.subarray(0, 6), 0, 5, ...ENCODED.subarray(8, 13)]);
+  assert.equal(withTransfer(cut, 1), cut);
 });

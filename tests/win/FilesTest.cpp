@@ -100,12 +100,34 @@ TEST(WindowsFiles, ExportedFilesAreNumberedUnderTheirChineseNames) {
 
 // Names Windows keeps for devices or changes (a trailing dot or space).
 TEST(WindowsFiles, ExportedFilesKeepTheNameAnsweredEvenForDeviceNames) {
-  if (cleanExportName("CON") == "CON") GTEST_SKIP() << "export names are not yet cleaned of Windows device names";
   const fs::path folder = wintest::freshFolder("devices") / "KORVANTO Vude";
   fs::create_directories(folder);
   const std::vector<std::string> asked = {"CON",      "con.pdf",       "NUL.csv",   "COM1.mp4", "LPT9",
                                           "aux .txt", "报告. . ", "trailing dot.", "报告"};
   expectOnDisk(folder, asked, saveAll(folder, asked));
+}
+
+// In a deep export folder a long name is cut so that the whole path stays
+// within the 259 units Windows takes without its long-path setting; the
+// extension and the number stay.
+TEST(WindowsFiles, ALongNameInADeepFolderIsCutToAPathWindowsTakes) {
+  fs::path folder = wintest::freshFolder("deep");
+  while (folder.native().size() < 150) folder /= L"很深的文件夹";
+  folder /= L"KORVANTO Vude";
+  fs::create_directories(folder);
+  std::string base;
+  for (int i = 0; i < 60; ++i) base += "方案";
+  const std::vector<std::string> asked = {base + ".pdf", base + ".pdf"};
+  std::vector<std::string> answered;
+  for (const auto& a : asked) {
+    const fs::path file = freeExportPath(folder, cleanExportName(a));
+    EXPECT_LE(file.native().size(), 259u) << file;
+    wintest::put(file, a);
+    answered.push_back(file.filename().string());
+  }
+  EXPECT_TRUE(answered[0].starts_with("方案方案") && answered[0].ends_with(".pdf")) << answered[0];
+  EXPECT_TRUE(answered[1].ends_with(" (2).pdf")) << answered[1];
+  expectOnDisk(folder, asked, answered);
 }
 
 }  // namespace

@@ -89,5 +89,35 @@ TEST(WindowsShortcuts, ThePowerShellCommandQuotesApostrophes) {
   EXPECT_NE(script.find("O''Brien"), std::string::npos);
 }
 
+// Every character PowerShell takes for a single quote, inside a user's
+// folder name (OneDrive's "X’s Org"), is doubled wherever the path goes
+// into the command, so no quoted string ends early.
+TEST(WindowsShortcuts, EveryQuoteCharacterPowerShellKnowsIsDoubled) {
+  const char* const quotes[] = {"'", "\u2018", "\u2019", "\u201A", "\u201B"};
+  for (const char* quote : quotes) {
+    const fs::path dir = wintest::freshFolder("quotes") / widen(std::string("X") + quote + "s Org");
+    fs::create_directories(dir);
+    Shortcut s;
+    s.file = dir / "KORVANTO Vude.lnk";
+    s.target = dir / "KORVANTO Vude.exe";
+    s.workingDir = dir;
+    s.description = "破碎方案三维制作软件";
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(wintest::selfProgram(), bin / "powershell.exe");
+    wintest::EnvGuard path("PATH", (bin.string() + ";" + narrow(envW(L"PATH"))).c_str());
+    wintest::EnvGuard out("VUDE_TEST_ARGS_FILE", (dir / "ps.txt").string().c_str());
+    ASSERT_EQ(makeShortcut(s), "") << quote;
+    const std::string given = wintest::slurp(dir / "ps.txt");
+    const std::string script = given.substr(given.rfind("-Command\n") + 9);
+    const std::string q(quote), once = "X" + q + "s Org", twice = "X" + q + q + "s Org";
+    // The folder shows in the shortcut path, the target (twice) and the working folder.
+    size_t doubled = 0;
+    for (size_t at = script.find(twice); at != std::string::npos; at = script.find(twice, at + 1)) ++doubled;
+    EXPECT_EQ(doubled, 4u) << quote << "\n" << script;
+    EXPECT_EQ(script.find(once), std::string::npos) << "a lone " << quote << "\n" << script;
+  }
+}
+
 }  // namespace
 }  // namespace vude::platform

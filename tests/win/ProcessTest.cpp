@@ -79,5 +79,34 @@ TEST(WindowsProcesses, TheDelayedRemovalTakesTheWholeFolderAfterAWhile) {
   EXPECT_TRUE(fs::exists(dir / "Programs")) << "only the folder itself goes";
 }
 
+// Children start in a fixed folder, never in the caller's current folder
+// (which they would keep in use): a detached program in its own folder,
+// everything else (hidden, the openers) in this program's folder. The
+// browser's folder is checked with the window, the delayed removal's
+// (the user's profile) only by reading: its cmd cannot report it.
+TEST(WindowsProcesses, ChildrenStartInAFixedFolder) {
+  const fs::path dir = wintest::freshFolder("cwd");
+  const fs::path elsewhere = dir / "started from here";
+  const fs::path other = dir / "other program";
+  fs::create_directories(elsewhere);
+  fs::create_directories(other);
+  fs::copy_file(wintest::selfProgram(), other / "helper.exe");
+  const fs::path before = fs::current_path();
+  fs::current_path(elsewhere);
+  struct Back {
+    fs::path to;
+    ~Back() { fs::current_path(to); }
+  } back{before};
+  const fs::path self = wintest::selfProgram().parent_path();
+
+  ASSERT_EQ(hidden(wintest::selfProgram().string(), {"--write-cwd", (dir / "hidden.txt").string()}), "");
+  EXPECT_EQ(lines(wintest::slurp(dir / "hidden.txt")), std::vector<std::string>{self.string()});
+
+  ASSERT_EQ(startDetached(other / "helper.exe", {"--write-cwd", (dir / "detached.txt").string()}), "");
+  EXPECT_TRUE(wintest::eventually([&] { return !wintest::slurp(dir / "detached.txt").empty(); }, 10s));
+  EXPECT_EQ(lines(wintest::slurp(dir / "detached.txt")), std::vector<std::string>{other.string()});
+
+}
+
 }  // namespace
 }  // namespace vude::platform

@@ -1,12 +1,19 @@
 // The test program's entry. Started under another name or with a helper
 // flag it plays a small part for a test instead of running the tests:
 //   --write-args FILE ARGS...  writes ARGS, one a line, to FILE
+//   --write-cwd FILE           writes the folder it was started in to FILE
 //   --sleep MS                 stays running for MS milliseconds
 //   as powershell.exe          writes its arguments to %VUDE_TEST_ARGS_FILE%
 //   --press ID MS              waits up to MS ms for the program's message
 //                              box, prints its text and presses button ID
 //   as fakebrowser.exe         a browser stand-in: one captioned window of
-//                              the --window-size asked for, until closed
+//                              the --window-size asked for, until closed;
+//                              its arguments and then the folder it was
+//                              started in go to %VUDE_TEST_ARGS_FILE%
+//   as lingerbrowser.exe       the same, but it stays 60 s after its window
+//                              has closed (as Edge may run on in the
+//                              background)
+//   as crashbrowser.exe        ends at once with exit code 3, no window
 //   --https-get URL [CA]       one request of the update client; prints what
 //                              came back as JSON
 #include <gtest/gtest.h>
@@ -32,6 +39,17 @@ namespace {
 int writeArgs(const fs::path& file, int first, int argc, char** argv) {
   std::ofstream out(file, std::ios::binary);
   for (int i = first; i < argc; ++i) out << argv[i] << '\n';
+  return out ? 0 : 2;
+}
+
+std::string currentFolder() {
+  std::error_code ec;
+  return fs::current_path(ec).string();
+}
+
+int writeCwd(const fs::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  out << currentFolder() << '\n';
   return out ? 0 : 2;
 }
 
@@ -100,7 +118,11 @@ int fakeBrowser(int argc, char** argv) {
   int width = 640, height = 480;
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]).rfind("--window-size=", 0) == 0) std::sscanf(argv[i] + 14, "%d,%d", &width, &height);
-  writeArgs(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), 1, argc, argv);
+  {
+    writeArgs(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), 1, argc, argv);
+    std::ofstream(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), std::ios::binary | std::ios::app)
+        << "cwd=" << currentFolder() << '\n';
+  }
   WNDCLASSW wc{};
   wc.lpfnWndProc = fakeBrowserProc;
   wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -114,6 +136,7 @@ int fakeBrowser(int argc, char** argv) {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
+  if (fs::path(argv[0]).stem() == "lingerbrowser") std::this_thread::sleep_for(std::chrono::seconds(60));
   return 0;
 }
 
@@ -121,9 +144,11 @@ int fakeBrowser(int argc, char** argv) {
 
 int programMain(int argc, char** argv) {
   const std::string self = fs::path(argv[0]).stem().string();
-  if (self == "fakebrowser") return fakeBrowser(argc, argv);
+  if (self == "fakebrowser" || self == "lingerbrowser") return fakeBrowser(argc, argv);
+  if (self == "crashbrowser") return 3;
   if (self == "powershell") return writeArgs(vude::wintest::envPath("VUDE_TEST_ARGS_FILE"), 1, argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "--write-args") return writeArgs(fs::path(argv[2]), 3, argc, argv);
+  if (argc >= 3 && std::string(argv[1]) == "--write-cwd") return writeCwd(fs::path(argv[2]));
   if (argc >= 3 && std::string(argv[1]) == "--sleep") {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(argv[2])));
     return 0;

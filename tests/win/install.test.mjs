@@ -8,12 +8,9 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { desktop, startWine, winePrefix, winProgram, winTests } from './wine.mjs';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const installBuilt = fs.existsSync(path.join(root, 'host/install/CopyFile.h'));
 const KEY = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KORVANTOVude';
 const IDOK = 1; const IDCANCEL = 2; const IDYES = 6; const IDNO = 7;
 
@@ -36,8 +33,7 @@ function registryValues(prefix) {
   return values;
 }
 
-test('install, install over a running copy, uninstall answered No and Yes',
-  { skip: !installBuilt && 'the install code is not in this tree' }, async (t) => {
+test('install, install over a running copy, uninstall answered No and Yes', async (t) => {
     const prefix = winePrefix();
     const stopX = await desktop(prefix);
     t.after(() => { prefix.done(); stopX(); });
@@ -79,8 +75,8 @@ test('install, install over a running copy, uninstall answered No and Yes',
     assert.deepEqual(fs.readFileSync(installed), fs.readFileSync(winProgram));
     // Both installed copies find no browser engine: the first asks at once,
     // the second once the first has gone and left it the lock.
-    assert.match(await answer(prefix, IDCANCEL), /WebView2/);
-    assert.match(await answer(prefix, IDCANCEL), /WebView2/);
+    assert.match(await answer(prefix, IDCANCEL), /没有找到微软 Edge 浏览器/);
+    assert.match(await answer(prefix, IDCANCEL), /没有找到微软 Edge 浏览器/);
 
     const uninstall = () => startWine(prefix, `C:\\users\\${prefix.user}\\AppData\\Local\\Programs\\KORVANTO Vude\\KORVANTO Vude.exe`, ['--uninstall']);
     let run = uninstall();

@@ -26,7 +26,8 @@ function readPe(bytes) {
   const table = [];
   for (let i = 0; i < sections; i++) {
     const s = opt + optSize + i * 40;
-    table.push({ va: u32(s + 12), size: u32(s + 16), raw: u32(s + 20) });
+    const name = bytes.toString('latin1', s, s + 8).replace(/\0+$/, '');
+    table.push({ name, va: u32(s + 12), size: u32(s + 16), raw: u32(s + 20) });
   }
   const at = (rva) => {
     const s = table.find((x) => rva >= x.va && rva < x.va + x.size);
@@ -55,7 +56,7 @@ function readPe(bytes) {
       return { id: name.id, data: bytes.subarray(off, off + size) };
     });
   };
-  return { machine, magic, subsystem, resources };
+  return { machine, magic, subsystem, resources, sections: table.map((x) => x.name) };
 }
 
 test('the program file is a 64-bit Windows GUI program with its manifest and one icon group of seven 32-bit sizes', () => {
@@ -63,6 +64,8 @@ test('the program file is a 64-bit Windows GUI program with its manifest and one
   assert.equal(pe.machine, 0x8664, 'x86-64');
   assert.equal(pe.magic, 0x20b, 'PE32+');
   assert.equal(pe.subsystem, 2, 'GUI: no console window');
+  assert.deepEqual(pe.sections.filter((n) => n.startsWith('.debug') || n.startsWith('/')), [],
+    'no debug sections in the release program');
 
   const manifests = pe.resources(RT_MANIFEST);
   assert.deepEqual(manifests.map((m) => m.id), [1], 'the program manifest (id 1)');
@@ -72,6 +75,7 @@ test('the program file is a 64-bit Windows GUI program with its manifest and one
   assert.match(xml, /requestedExecutionLevel level="asInvoker"/);
   assert.match(xml, /<dpiAware[^>]*>true\/pm<\/dpiAware>/);
   assert.match(xml, /<dpiAwareness[^>]*>PerMonitorV2<\/dpiAwareness>/);
+  assert.match(xml, /<longPathAware[^>]*>true<\/longPathAware>/);
   assert.match(xml, /supportedOS Id="\{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a\}"/, 'Windows 10 and 11');
   assert.match(xml, /name="Microsoft\.Windows\.Common-Controls" version="6\.0\.0\.0"/);
 

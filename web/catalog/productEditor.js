@@ -4,8 +4,8 @@
 import { state, store, productKey, escapeHtml } from '../shell/state.js';
 import { lookup, isBuiltIn } from './catalogCache.js';
 import { productKinds, kindInfo } from './kinds.js';
-import { call } from '../shell/core.js';
-import { productFromForm, NUMBER_FIELDS } from './productRecord.js';
+import { callOr } from '../shell/core.js';
+import { productFromForm, storedProductProblem, NUMBER_FIELDS } from './productRecord.js';
 
 export const MSG_BUILT_IN = '样本里的产品这里只改价格，其他参数按样本。';
 export const MSG_OWN = '三维外形按类型画，大小按重量和功率估。';
@@ -138,7 +138,7 @@ function put(id, record) {
 }
 
 function powerKw(p) {
-  try { return call('powerKw', { p }); } catch { return 0; }
+  return callOr(0, 'powerKw', { p });
 }
 
 // A refused entry: the message on the status line and beside the field,
@@ -152,13 +152,19 @@ function refuse(name, text) {
   f.focus();
 }
 
+const kindName = (kind) => kindInfo(kind)?.name ?? null;
+
+// The editor's checks on a product that did not come through the form (one
+// a scheme file brings): the message naming it, or null.
+export const productProblem = (product) => storedProductProblem(product, { kindName, powerKw });
+
 function save() {
   for (const el of form.elements) el.setCustomValidity?.('');
   const result = productFromForm(values(), {
     editing,
     isBuiltIn,
     isRegistered: (m) => lookup(m) !== null,
-    kindName: (kind) => kindInfo(kind)?.name ?? null,
+    kindName,
     powerKw,
   });
   if (result.error) { refuse(result.field, result.error); return; }

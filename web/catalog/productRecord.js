@@ -4,19 +4,27 @@
 
 export const NAME_TAKEN = '这个型号已经有了，换一个名字';
 export const POWER_UNREADABLE = '功率要写成数字，比如 160，两台电机写 2×220';
+// Per unit [kW]: the largest drives of the range stay far below it.
+export const MAX_POWER_KW = 20000;
+export const POWER_TOO_LARGE = `功率不能大于 ${MAX_POWER_KW} kW`;
+// A stored power that is no power text at all.
+export const POWER_NOT_TEXT = '功率要写成文字，比如 160，两台电机写 2×220';
 
 // The numeric fields of the form: label and allowed range. The form shows
 // the same limits on its spinners; these checks give the messages.
+// The upper bounds keep a figure real: no machine of the range comes near them.
 export const NUMBER_FIELDS = {
-  q0: { label: '产量从（吨/时）', min: 0 },
-  q1: { label: '产量到（吨/时）', min: 1 },
-  f: { label: '最大进料（mm）', min: 1 },
-  c0: { label: '排料口最小（mm）', min: 1 },
-  c1: { label: '排料口最大（mm）', min: 1 },
+  q0: { label: '产量从（吨/时）', min: 0, max: 10000 },
+  q1: { label: '产量到（吨/时）', min: 1, max: 10000 },
+  f: { label: '最大进料（mm）', min: 1, max: 2000 },
+  c0: { label: '排料口最小（mm）', min: 1, max: 1000 },
+  c1: { label: '排料口最大（mm）', min: 1, max: 1000 },
   W: { label: '筛面宽（米）', min: 1, max: 4 },
   l: { label: '筛面长（米）', min: 3, max: 10 },
   k: { label: '筛层', min: 1, max: 4 },
-  w: { label: '重量（吨）', min: 0 },
+  w: { label: '重量（吨）', min: 0, max: 2000 },
+  // Not a field shown: the form carries the stored price through.
+  price: { label: '价格', min: 0, max: 1e9 },
 };
 
 // The first field whose entry is out of its range, as { error, field }, or null.
@@ -64,7 +72,9 @@ export function productFromForm(fields, { editing = null, isBuiltIn, isRegistere
   const low = num(fields.q0) ?? Math.round(0.6 * high);
   if (low > high) return { error: '“产量从”不能大于“产量到”', field: 'q0' };
   const power = String(fields.p ?? '').trim();
-  if (power && powerKw && !(powerKw(power) > 0)) return { error: POWER_UNREADABLE, field: 'p' };
+  const kw = power && powerKw ? powerKw(power) : null;
+  if (kw !== null && !(kw > 0)) return { error: POWER_UNREADABLE, field: 'p' };
+  if (kw !== null && kw > MAX_POWER_KW) return { error: POWER_TOO_LARGE, field: 'p' };
 
   const p = { m, series: String(fields.series ?? '').trim() || kindName(kind), kind, q: [low, high] };
   const f = num(fields.f);
@@ -90,4 +100,39 @@ export function productFromForm(fields, { editing = null, isBuiltIn, isRegistere
     p.dia = 1000;
   }
   return { product: p };
+}
+
+// The stored keys that hold numbers, and the form fields each one fills.
+const STORED_NUMBERS = { q: ['q0', 'q1'], c: ['c0', 'c1'], f: ['f'], W: ['W'], l: ['l'], k: ['k'], w: ['w'], price: ['price'] };
+
+// Why a stored product (one received in a scheme file) would not pass the
+// editor's own checks, naming the product; null when it would. It is put
+// back into the form's fields and checked as if entered there; a number
+// stored as text is refused like one the form could not read.
+// kindName, powerKw: as for productFromForm.
+export function storedProductProblem(product, { kindName, powerKw }) {
+  const m = typeof product?.m === 'string' ? product.m : '';
+  const named = (error) => `产品“${m}”：${error}`;
+  const fields = { m, series: product?.series, kind: product?.kind };
+  for (const [key, names] of Object.entries(STORED_NUMBERS)) {
+    const stored = product?.[key];
+    if (stored == null) continue;
+    const values = names.length > 1 ? stored : [stored];
+    for (let i = 0; i < names.length; i++) {
+      const v = Array.isArray(values) ? values[i] : undefined;
+      if (typeof v !== 'number' || !Number.isFinite(v)) return named(`“${NUMBER_FIELDS[names[i]].label}”要填数字`);
+      fields[names[i]] = String(v);
+    }
+  }
+  if (product?.p != null) {
+    if (typeof product.p !== 'string') return named(POWER_NOT_TEXT);
+    fields.p = product.p;
+  }
+  // A price override: only the price is the user's.
+  if (!kindName(product?.kind)) {
+    const wrong = numberProblem({ price: fields.price });
+    return wrong ? named(wrong.error) : null;
+  }
+  const checked = productFromForm(fields, { isBuiltIn: () => false, isRegistered: () => false, kindName, powerKw });
+  return checked.error ? named(checked.error) : null;
 }

@@ -24,6 +24,7 @@
 // shown a window at a time, see ./controlScreenCanvas.js). The diagram layout
 // is asked of the core once per numbering record and kept with it.
 import { call } from '../shell/core.js';
+import { loadThresholds } from '../shell/core.js';
 import { productLabel } from '../shell/summary.js';
 import { STATE_COLOR, STATE_LABEL } from './equipmentStates.js';
 import { BOX_HALF_HEIGHT, branchTo, routeBetween } from './diagramRoutes.js';
@@ -474,7 +475,7 @@ function drawTable(ctx, numbering, stateOf, time, logicalH, plan, hits) {
     const barY = y + BAR.yShare * rowH;
     ctx.fillStyle = BAR.bg;
     ctx.fillRect(cols[4], barY, BAR.w, barH);
-    ctx.fillStyle = v > 1.02 ? STATE_COLOR.trip : v > 0.92 ? STATE_COLOR.starting : STATE_COLOR.on;
+    ctx.fillStyle = v > loadThresholds().over ? STATE_COLOR.trip : v > loadThresholds().tight ? STATE_COLOR.starting : STATE_COLOR.on;
     ctx.fillRect(cols[4], barY, BAR.w * Math.min(1, v), barH);
     ctx.fillStyle = TEXT;
     ctx.font = font(Math.max(LEGIBLE_PX, BAR.labelShare * textPx), 600);

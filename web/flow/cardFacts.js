@@ -76,26 +76,26 @@ export function cardFacts(scheme, lookup, { prim = false, P = null, geo = null, 
   const inflow = new Map();
   for (const s of steps) for (const t of s.to ?? []) inflow.set(t, (inflow.get(t) ?? 0) + 1);
   const all = askAll(scheme, P, [...open]);
-  return steps.map((S, i) => {
-    const rec = lookup(S.m);
+  return steps.map((step, i) => {
+    const rec = lookup(step.m);
     const kind = rec?.kind;
-    const outlets = S.to?.length ?? 0;
+    const outlets = step.to?.length ?? 0;
     const single = outlets === 1 && kind !== 'feeder';
     const got = all[i] ?? {};
-    const facts = { title: S.title ?? got.title ?? '', range: null, cands: [], nc: 0, nbrs: [], same: [], partners: [], grouped: false };
+    const facts = { title: step.title ?? got.title ?? '', range: null, cands: [], nc: 0, nbrs: [], same: [], partners: [], grouped: false };
     if (rec && (rec.c || rec.ch)) facts.range = got.range ?? null;
     if (single && !(i === 0 && prim)) {
       facts.cands = got.cands ?? [];
       facts.nc = got.nc ?? facts.cands.length;
     }
-    if (single && S.sh?.[0]) facts.partners = got.partners ?? [];
+    if (single && step.sh?.[0]) facts.partners = got.partners ?? [];
     // A stationary crusher with several units or in a group is laid out as a row.
-    facts.grouped = CRUSHERS.has(kind) && (S.n > 1 || !!S.par || heads.has(S.id));
+    facts.grouped = CRUSHERS.has(kind) && (step.n > 1 || !!step.par || heads.has(step.id));
     // Only a machine on a platform has neighbours to merge with (screens merge in 3D).
-    if (rec && !isScreenKind(kind) && !S.par && !heads.has(S.id) && (!geo || (geo[i]?.yp && anyoneNear(steps, geo, P, i)))) facts.nbrs = got.nbrs ?? [];
+    if (rec && !isScreenKind(kind) && !step.par && !heads.has(step.id) && (!geo || (geo[i]?.yp && anyoneNear(steps, geo, P, i)))) facts.nbrs = got.nbrs ?? [];
     if (outlets > 1)
-      facts.same = S.to.map((t, j) => {
-        const own = S.to.filter((x) => x === t).length;
+      facts.same = step.to.map((t, j) => {
+        const own = step.to.filter((x) => x === t).length;
         return ids.has(t) && inflow.get(t) > own ? got.same?.[j] ?? [] : [];
       });
     return facts;

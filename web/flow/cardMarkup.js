@@ -46,43 +46,43 @@ export const SECTIONS = 7;
 
 export function cardParts(c, i) {
   const { esc, fmt } = c;
-  const S = c.steps[i];
-  const rec = c.lookup(S.m) ?? { m: S.m, kind: '' };
-  const L = c.F?.st?.[i] ?? { q: 0, cap: 0, r: 0, warn: [], all: 0, by: 0 };
+  const step = c.steps[i];
+  const rec = c.lookup(step.m) ?? { m: step.m, kind: '' };
+  const load = c.F?.st?.[i] ?? { q: 0, cap: 0, r: 0, warn: [], all: 0, by: 0 };
   const facts = c.facts[i] ?? {};
   const last = c.steps.length - 1;
-  const cls = loadClass(L.warn);
+  const cls = loadClass(load.warn);
 
   const thumb = c.thumb(rec);
   const head = `<div class="ch">`
     + `<span class="thumb">${thumb ? `<img src="${esc(thumb)}" alt="" loading="lazy">` : ''}<b class="tag">M${i + 1}</b></span>`
-    + `<div class="cht"><input class="ti" data-f="title" aria-label="工序名称" maxlength="10" value="${esc(facts.title ?? S.title ?? '')}">`
+    + `<div class="cht"><input class="ti" data-f="title" aria-label="工序名称" maxlength="10" value="${esc(facts.title ?? step.title ?? '')}">`
     + `<select class="mo" data-f="m" aria-label="型号">${modelOptions(c, rec)}</select></div>`
     + `<div class="tools"><button type="button" data-a="up" title="往前移" aria-label="往前移"${attr('disabled', i === 0)}>↑</button>`
     + `<button type="button" data-a="down" title="往后移" aria-label="往后移"${attr('disabled', i === last)}>↓</button>`
     + `<button type="button" data-a="del" title="删除" aria-label="删除">✕</button></div></div>`;
 
-  const pct = barPercent(L.r);
-  let load = `<div class="load${cls ? ' ' + cls : ''}"><span>要处理 ${fmt(L.q)}，能做 ${fmt(L.cap)} 吨/时</span>`
-    + `<b class="st">${loadStatus(L)}</b>`
+  const pct = barPercent(load.r);
+  let loadHtml = `<div class="load${cls ? ' ' + cls : ''}"><span>要处理 ${fmt(load.q)}，能做 ${fmt(load.cap)} 吨/时</span>`
+    + `<b class="st">${loadStatus(load)}</b>`
     + `<span class="bar"><i style="width:${pct}%;background:${barColour(cls)}"></i></span></div>`;
-  for (const [level, text] of L.warn ?? []) load += `<p class="warn ${esc(level)}">${esc(text)}</p>`;
-  if (rec.kind === 'mbin' && L.q > 0 && rec.vol)
-    load += `<p class="note">装满能存约 ${storageMinutes(rec.vol, L.q)} 分钟的料，仓底配振动喂料机</p>`;
-  if (L.by > 0.02) load += `<p class="note">棒条先筛走约 ${fmt(L.all * L.by)} 吨细料，不进破碎机</p>`;
+  for (const [level, text] of load.warn ?? []) loadHtml += `<p class="warn ${esc(level)}">${esc(text)}</p>`;
+  if (rec.kind === 'mbin' && load.q > 0 && rec.vol)
+    loadHtml += `<p class="note">装满能存约 ${storageMinutes(rec.vol, load.q)} 分钟的料，仓底配振动喂料机</p>`;
+  if (load.by > 0.02) loadHtml += `<p class="note">棒条先筛走约 ${fmt(load.all * load.by)} 吨细料，不进破碎机</p>`;
 
   const config = `<div class="row cnt"><span class="lb">台数</span>`
-    + `<button type="button" data-a="minus" aria-label="减一台">−</button><b class="n">${esc(S.n)}</b>`
+    + `<button type="button" data-a="minus" aria-label="减一台">−</button><b class="n">${esc(step.n)}</b>`
     + `<button type="button" data-a="plus" aria-label="加一台">+</button></div>`
-    + configHtml(c, S, rec, facts);
+    + configHtml(c, step, rec, facts);
 
   let outlets = '';
-  for (let j = 0; j < (S.to?.length ?? 0); j++) outlets += outletHtml(c, i, S, rec, facts, j);
+  for (let j = 0; j < (step.to?.length ?? 0); j++) outlets += outletHtml(c, i, step, rec, facts, j);
 
   return {
-    id: S.id,
-    sel: c.selected === S.id,
-    parts: [head, load, config, outlets, mergeHtml(c, i, S, rec, facts), multiMergeHtml(c, i, S, facts), directionHtml(c, i, S, rec, facts)],
+    id: step.id,
+    sel: c.selected === step.id,
+    parts: [head, loadHtml, config, outlets, mergeHtml(c, i, step, rec, facts), multiMergeHtml(c, i, step, facts), directionHtml(c, i, step, rec, facts)],
   };
 }
 
@@ -101,27 +101,27 @@ export function renderContext(ctx) {
   return { ...ctx, steps, idx: new Map(steps.map((s, i) => [s.id, i])), firstIdx, optionCache: new Map() };
 }
 
-function configHtml(c, S, rec, facts) {
+function configHtml(c, step, rec, facts) {
   const { esc } = c;
   let h = '';
   if (Array.isArray(rec.ch) && rec.ch.length > 1)
     h += `<label class="row"><span class="lb">腔型（最大进料）</span><select data-f="ch">`
-      + options(esc, rec.ch.map((ch, k) => [k, `${ch.n}，${ch.f} mm`]), S.ch ?? 0) + `</select></label>`;
+      + options(esc, rec.ch.map((ch, k) => [k, `${ch.n}，${ch.f} mm`]), step.ch ?? 0) + `</select></label>`;
   const range = facts.range;
   if (range) {
     const word = rec.kind === 'impact' ? '出料粒度' : '排料口';
     h += `<label class="row"><span class="lb">${word} ${range[0]}–${range[1]} mm</span>`
-      + `<input type="number" data-f="css" min="${range[0]}" max="${range[1]}" step="any" value="${esc(S.css ?? '')}"></label>`;
+      + `<input type="number" data-f="css" min="${range[0]}" max="${range[1]}" step="any" value="${esc(step.css ?? '')}"></label>`;
   }
   if (Array.isArray(rec.po) && rec.po.length > 1)
     h += `<label class="row"><span class="lb">电机</span><select data-f="po">`
-      + options(esc, rec.po.map((o, k) => [k, `${o[0]} kW，${o[1]}–${o[2]} 吨`]), S.po ?? 0) + `</select></label>`;
+      + options(esc, rec.po.map((o, k) => [k, `${o[0]} kW，${o[1]}–${o[2]} 吨`]), step.po ?? 0) + `</select></label>`;
   if (rec.kind === 'vsi')
     h += `<label class="row"><span class="lb">用来</span><select data-f="use">`
-      + options(esc, [['整形', '整形'], ['制砂', '制砂']], S.use ?? rec.use) + `</select></label>`;
-  if (isScreenKind(rec.kind) && Array.isArray(S.mesh))
+      + options(esc, [['整形', '整形'], ['制砂', '制砂']], step.use ?? rec.use) + `</select></label>`;
+  if (isScreenKind(rec.kind) && Array.isArray(step.mesh))
     h += `<div class="row mesh"><span class="lb">筛网 mm</span>`
-      + S.mesh.map((a, d) => `<input type="number" data-f="mesh" data-j="${d}" aria-label="第 ${d + 1} 层筛网" min="0.5" step="any" value="${esc(a)}">`).join('')
+      + step.mesh.map((a, d) => `<input type="number" data-f="mesh" data-j="${d}" aria-label="第 ${d + 1} 层筛网" min="0.5" step="any" value="${esc(a)}">`).join('')
       + `</div>`;
   return h;
 }
@@ -129,7 +129,7 @@ function configHtml(c, S, rec, facts) {
 // The two rules of an outlet's list, shared by the list and by the text of
 // its current choice (which must name what the list would select).
 // A screen's deck may join the deck below it, the bottom deck has none.
-const joinsNextDeck = (rec, S, j) => isScreenKind(rec.kind) && j < S.to.length - 1;
+const joinsNextDeck = (rec, step, j) => isScreenKind(rec.kind) && j < step.to.length - 1;
 // Step k is offered to step i's outlets: any other step but a feeder at the head.
 const offersStep = (c, i, k) => k !== i && !(k === 0 && c.lookup(c.steps[0].m)?.kind === 'feeder');
 
@@ -137,13 +137,13 @@ const offersStep = (c, i, k) => k !== i && !(k === 0 && c.lookup(c.steps[0].m)?.
 // pile, the next deck down (screens), every other step but a feeder at the
 // head, and the current target when none of these is it any more.
 export function outletChoices(c, i, j) {
-  const S = c.steps[i];
-  const rec = c.lookup(S.m) ?? { kind: '' };
-  const target = S.to[j];
+  const step = c.steps[i];
+  const rec = c.lookup(step.m) ?? { kind: '' };
+  const target = step.to[j];
   const list = [['P', OUTLET_PILE]];
-  if (joinsNextDeck(rec, S, j)) list.push(['+', OUTLET_NEXT_DECK]);
-  c.steps.forEach((X, k) => {
-    if (offersStep(c, i, k)) list.push([X.id, stepRef(k, X.m)]);
+  if (joinsNextDeck(rec, step, j)) list.push(['+', OUTLET_NEXT_DECK]);
+  c.steps.forEach((other, k) => {
+    if (offersStep(c, i, k)) list.push([other.id, stepRef(k, other.m)]);
   });
   if (!list.some(([v]) => v === target)) list.push([target, OUTLET_GONE]);
   return list;
@@ -156,40 +156,40 @@ export function outletOptionsHtml(c, i, j) {
 
 // The text outletChoices gives the current target, without building the list.
 function outletTargetText(c, i, rec, j) {
-  const S = c.steps[i];
-  const target = S.to[j];
+  const step = c.steps[i];
+  const target = step.to[j];
   if (target === 'P') return OUTLET_PILE;
-  if (target === '+') return joinsNextDeck(rec, S, j) ? OUTLET_NEXT_DECK : OUTLET_GONE;
+  if (target === '+') return joinsNextDeck(rec, step, j) ? OUTLET_NEXT_DECK : OUTLET_GONE;
   // A stored scheme may repeat an id: the list then shows the first it offers.
   const k = c.firstIdx.get(target);
   if (k === undefined) return OUTLET_GONE;
   if (offersStep(c, i, k)) return stepRef(k, c.steps[k].m);
-  const n = c.steps.findIndex((X, m) => X.id === target && offersStep(c, i, m));
+  const n = c.steps.findIndex((other, m) => other.id === target && offersStep(c, i, m));
   return n >= 0 ? stepRef(n, c.steps[n].m) : OUTLET_GONE;
 }
 
 // An outlet selector holds only its current choice until the user opens it
 // (the panel fills it then): with every step in every selector a long plant
 // would carry steps² options, all parsed and laid out on each render.
-function outletHtml(c, i, S, rec, facts, j) {
+function outletHtml(c, i, step, rec, facts, j) {
   const { esc } = c;
-  const label = outletLabel(rec.kind, S.mesh, j);
-  const target = S.to[j];
+  const label = outletLabel(rec.kind, step.mesh, j);
+  const target = step.to[j];
   let h = `<label class="row out"><span class="lb">${esc(label)}</span>`
     + `<select data-f="to" data-j="${j}" aria-label="${esc(label)} 去哪">`
     + `<option value="${esc(target)}" selected>${esc(outletTargetText(c, i, rec, j))}</option></select></label>`;
 
   const ti = c.idx.get(target);
-  const T = ti === undefined ? null : c.steps[ti];
-  const isBin = (step) => c.lookup(step.m)?.kind === 'mbin';
-  if (T && !S.par && !isBin(S) && !isBin(T) && !(i === 0 && c.Y?.prim))
+  const targetStep = ti === undefined ? null : c.steps[ti];
+  const isBin = (x) => c.lookup(x.m)?.kind === 'mbin';
+  if (targetStep && !step.par && !isBin(step) && !isBin(targetStep) && !(i === 0 && c.Y?.prim))
     h += `<div class="sub"><button type="button" class="lk" data-a="bin" data-j="${j}">中间加一个料仓</button></div>`;
 
   // Belt sharing with other machines' outlets into the same step.
   const same = facts.same?.[j] ?? [];
-  const shared = S.sh?.[j] != null && S.sh[j] !== 0 && S.sh[j] === target;
+  const shared = step.sh?.[j] != null && step.sh[j] !== 0 && step.sh[j] === target;
   const feederFirst = i === 0 && rec.kind === 'feeder';
-  if (S.to.length > 1 && same.length && !feederFirst && (!shared || same.some((x) => x.on))) {
+  if (step.to.length > 1 && same.length && !feederFirst && (!shared || same.some((x) => x.on))) {
     const partnerIdx = [];
     for (const x of same) {
       if (shared && !x.on) continue;
@@ -199,46 +199,46 @@ function outletHtml(c, i, S, rec, facts, j) {
     const names = listSome(partnerIdx.map((k) => stepRef(k, c.steps[k].m)));
     h += `<label class="sub chk"><input type="checkbox" data-f="share" data-j="${j}"${attr('checked', shared)}> 和${esc(names)} 共用皮带</label>`;
     if (shared) {
-      const rec2 = (c.Y?.shared ?? []).find((b) => b.t === ti && (b.mem ?? []).includes(i));
-      if (rec2) h += `<p class="note sm">${rec2.full ? '出料落到同一条皮带' : '没对齐，只共用后半段。用“挪设备和料堆”把它们摆成一排，就能整条共用'}</p>`;
+      const sharedBelt = (c.Y?.shared ?? []).find((b) => b.t === ti && (b.mem ?? []).includes(i));
+      if (sharedBelt) h += `<p class="note sm">${sharedBelt.full ? '出料落到同一条皮带' : '没对齐，只共用后半段。用“挪设备和料堆”把它们摆成一排，就能整条共用'}</p>`;
     }
   }
 
   // Part of a deck's output sent the way of the top deck.
-  if (isScreenKind(rec.kind) && j > 0 && j < S.to.length - 1 && S.to[0] !== 'P' && S.to[0] !== '+' && target !== S.to[0])
-    h += `<label class="sub split">其中 <input type="number" data-f="split" data-j="${j}" min="0" max="100" step="5" value="${esc(S.split?.[j] ?? 0)}"> % 改走最上层的去向</label>`;
+  if (isScreenKind(rec.kind) && j > 0 && j < step.to.length - 1 && step.to[0] !== 'P' && step.to[0] !== '+' && target !== step.to[0])
+    h += `<label class="sub split">其中 <input type="number" data-f="split" data-j="${j}" min="0" max="100" step="5" value="${esc(step.split?.[j] ?? 0)}"> % 改走最上层的去向</label>`;
   return h;
 }
 
 // The one partner the "合并" selector is about, or -1.
 export function mergePartner(c, i, facts) {
-  const S = c.steps[i];
-  if (S.par) return c.idx.get(S.par) ?? -1;
-  const members = membersOf(c, S.id);
+  const step = c.steps[i];
+  if (step.par) return c.idx.get(step.par) ?? -1;
+  const members = membersOf(c, step.id);
   if (members.length) return c.idx.get(members[0].id);
-  const rec = c.lookup(S.m);
+  const rec = c.lookup(step.m);
   if (rec && isScreenKind(rec.kind)) return -1;
   return facts.nbrs?.length ? facts.nbrs[0] : -1;
 }
 
-function mergeHtml(c, i, S, rec, facts) {
-  const p = mergePartner(c, i, facts);
-  if (p < 0) return '';
-  const P = c.steps[p];
+function mergeHtml(c, i, step, rec, facts) {
+  const partnerIndex = mergePartner(c, i, facts);
+  if (partnerIndex < 0) return '';
+  const partnerStep = c.steps[partnerIndex];
   let mode = 'n';
-  const member = S.par === P.id ? S : P.par === S.id ? P : null;
+  const member = step.par === partnerStep.id ? step : partnerStep.par === step.id ? partnerStep : null;
   if (member) mode = member.sep ? 'i' : 'a';
-  else if ((facts.partners ?? []).includes(P.id)) mode = 'o';
-  const members = membersOf(c, S.id);
-  const who = !S.par && members.length
+  else if ((facts.partners ?? []).includes(partnerStep.id)) mode = 'o';
+  const members = membersOf(c, step.id);
+  const who = !step.par && members.length
     ? members.map((m) => stepRef(c.idx.get(m.id), m.m)).join('、')
-    : stepRef(p, P.m);
-  return `<label class="row"><span class="lb">合并</span><select data-f="merge" data-p="${c.esc(P.id)}" aria-label="合并">`
+    : stepRef(partnerIndex, partnerStep.m);
+  return `<label class="row"><span class="lb">合并</span><select data-f="merge" data-p="${c.esc(partnerStep.id)}" aria-label="合并">`
     + options(c.esc, MERGE_MODES, mode) + `</select></label>`
     + `<p class="note">和${c.esc(who)}${MERGE_NOTES[mode]}</p>`;
 }
 
-function multiMergeHtml(c, i, S, facts) {
+function multiMergeHtml(c, i, step, facts) {
   // A closed table's facts hold its ticked rows and the count of all (`nc`).
   const rows = facts.cands ?? [];
   if (!(facts.nc ?? rows.length)) return '';
@@ -253,19 +253,19 @@ function multiMergeHtml(c, i, S, facts) {
   const summary = [feedOn.length ? `进料和 ${feedOn.join('、')}` : '', outOn.length ? `出料和 ${outOn.join('、')}` : '']
     .filter(Boolean).join('；') || '前面、后面的都能选';
   const row = (r) => {
-    const X = c.steps[r.k];
-    const name = unitRef(r.k, X.m);
-    const recX = c.lookup(X.m);
-    const outName = r.scr ? ' ' + outletLabel(recX?.kind, X.mesh, r.j) : '';
+    const other = c.steps[r.k];
+    const name = unitRef(r.k, other.m);
+    const otherRec = c.lookup(other.m);
+    const outName = r.scr ? ' ' + outletLabel(otherRec?.kind, other.mesh, r.j) : '';
     const why = !r.out?.ok && r.out?.why ? `<small class="why">${esc(r.out.why)}</small>` : '';
     const cell = (kind, cell) => (cell?.ok
-      ? `<input type="checkbox" data-f="mm" data-k="${kind}" data-x="${esc(X.id)}" data-j="${r.j ?? -1}"${attr('checked', cell.on)} aria-label="${kind === 'i' ? '进料' : '出料'}和 ${esc(name)} 合并">`
+      ? `<input type="checkbox" data-f="mm" data-k="${kind}" data-x="${esc(other.id)}" data-j="${r.j ?? -1}"${attr('checked', cell.on)} aria-label="${kind === 'i' ? '进料' : '出料'}和 ${esc(name)} 合并">`
       : '–');
     return `<tr><td>${esc(name)}${esc(outName)}${why}</td><td>${cell('i', r.feed)}</td><td>${cell('o', r.out)}</td></tr>`;
   };
   const group = (title, list) => (list.length ? `<tr class="grp"><th colspan="3">${title}</th></tr>` + list.map(row).join('') : '');
-  const open = !!c.openTables?.has(S.id);
-  let h = `<details class="mm" data-id="${esc(S.id)}"${attr('open', open)}>`
+  const open = !!c.openTables?.has(step.id);
+  let h = `<details class="mm" data-id="${esc(step.id)}"${attr('open', open)}>`
     + `<summary>选多台合并 <small>${esc(summary)}</small></summary>`;
   if (!open) return h + `</details>`; // rows are written when it opens
   h += `<table><thead><tr><th>设备</th><th>进料</th><th>出料</th></tr></thead><tbody>`
@@ -278,17 +278,17 @@ function multiMergeHtml(c, i, S, facts) {
   return h + `</details>`;
 }
 
-function directionHtml(c, i, S, rec, facts) {
+function directionHtml(c, i, step, rec, facts) {
   if (rec.kind === 'feeder' || (i === 1 && c.Y?.prim)) return '';
   const { esc } = c;
   let h = `<label class="row"><span class="lb">机器方向</span><select data-f="r">`
-    + options(esc, TURNS.map((t, k) => [k, t]), S.r ?? 0) + `</select></label>`;
+    + options(esc, TURNS.map((t, k) => [k, t]), step.r ?? 0) + `</select></label>`;
   if (facts.grouped) {
-    const head = S.par ? c.steps[c.idx.get(S.par)] ?? S : S;
+    const head = step.par ? c.steps[c.idx.get(step.par)] ?? step : step;
     h += `<label class="row"><span class="lb">排列</span><select data-f="d">`
       + options(esc, ROWS.map((t, k) => [k, t]), head.d ?? 0) + `</select></label>`;
   }
-  if (S.par || membersOf(c, S.id).length)
+  if (step.par || membersOf(c, step.id).length)
     h += `<div class="sub"><button type="button" class="lk" data-a="swap">对调位置</button></div>`;
   return `<div class="dir">${h}</div>`;
 }

@@ -1,8 +1,6 @@
 // Small texts and figures of the step cards, from plain records.
 
 export const BULK_DENSITY = 1.6; // [t/m³] of crushed rock in a bin
-export const MAX_UNITS_SCREEN = 4; // screens and washers
-export const MAX_UNITS = 6; // every other machine
 export const BAR_GREEN = '#2f9e57';
 export const BAR_AMBER = '#e39a1b';
 export const BAR_RED = '#d23b3b';
@@ -10,21 +8,13 @@ export const BAR_RED = '#d23b3b';
 export const EMPTY_FLOW = '还没有设备。点“选设备”加一台给料机，再加颚破、圆锥、振动筛，流程会自动接好。也可以在“方案库”里打开现成方案改。';
 
 export const isScreenKind = (kind) => kind === 'screen' || kind === 'mscreen';
-// Feeders, bins and mobile stations always run as one unit.
-export const isSingleUnitKind = (kind) => kind === 'feeder' || String(kind ?? '').startsWith('m');
 
-export function maxUnits(kind) {
-  return isScreenKind(kind) || kind === 'washer' ? MAX_UNITS_SCREEN : MAX_UNITS;
-}
-
-// Status word of a load record. A machine without a rated capacity has no
+// Status word of a load record, from the status the core judged it by (the
+// same rule as its warnings). A machine without a rated capacity has no
 // ratio to judge: its word says so rather than "够用".
-export function loadStatus(L) {
-  if (L.q > 0 && L.cap === 0) return '不明';
-  if (L.r > 1.02) return '不够';
-  if (L.r > 0.92) return '偏紧';
-  if (L.q > 0) return '够用';
-  return '没料';
+const STATUS_WORDS = { over: '不够', tight: '偏紧', unknown: '不明' };
+export function loadStatus(load) {
+  return STATUS_WORDS[load.st] ?? (load.q > 0 ? '够用' : '没料');
 }
 
 // "bad" when any warning is bad, "tight" for any other warning, "" otherwise.

@@ -1,7 +1,7 @@
 // The question over the 3D view after two machines were dropped side by side:
 // merge them, and how. `openMergePrompt([idA, idB])` shows it (replacing an
 // open one), `openMergePrompt(null)` closes it.
-import { call } from '../shell/core.js';
+import { callOr } from '../shell/core.js';
 import { state, recompute, notify, setHint, escapeHtml } from '../shell/state.js';
 import { lookup } from '../catalog/catalogCache.js';
 import { isScreenKind } from './cardText.js';
@@ -9,15 +9,13 @@ import { runEdit, stepById } from './edits.js';
 
 let open = null; // { a, b, el }
 
-export const mergePromptOpen = () => open !== null;
-
 function close() {
   open?.el.remove();
   open = null;
 }
 
 function canShareOutlet(a, b) {
-  try { return !!call('canShareOutlet', { scheme: state.scheme, a, b }).result; } catch { return false; }
+  return !!callOr({ result: false }, 'canShareOutlet', { scheme: state.scheme, a, b }).result;
 }
 
 const positions = () => state.evaluation?.Y?.P ?? [];
@@ -26,35 +24,35 @@ const indexOf = (id) => state.scheme.steps.findIndex((s) => s.id === id);
 // The text of a successful groupNeighbours, when the core gave none.
 function groupText(res, feedOnly) {
   if (res.text) return res.text;
-  const A = stepById(res.a);
-  const B = stepById(res.b);
-  if (res.merged) return `${res.n} 台 ${A?.m ?? ''} 已合并成一组`;
+  const stepA = stepById(res.a);
+  const stepB = stepById(res.b);
+  if (res.merged) return `${res.n} 台 ${stepA?.m ?? ''} 已合并成一组`;
   return feedOnly
-    ? `${A?.m} 和 ${B?.m} 进料已合并，共用一个料仓，出料各走各的`
-    : `${A?.m} 和 ${B?.m} 进料、出料都已合并`;
+    ? `${stepA?.m} 和 ${stepB?.m} 进料已合并，共用一个料仓，出料各走各的`
+    : `${stepA?.m} 和 ${stepB?.m} 进料、出料都已合并`;
 }
 
 function act(choice, aId, bId) {
   close();
-  const A = stepById(aId);
-  const B = stepById(bId);
-  if (!A || !B) return;
+  const stepA = stepById(aId);
+  const stepB = stepById(bId);
+  if (!stepA || !stepB) return;
   if (choice === 'no') {
-    A.np = B.id;
+    stepA.np = stepB.id;
     recompute();
     return;
   }
   if (choice === 'out') {
-    runEdit('shareOutlet', { a: A.id, b: B.id, reroute: true, P: positions() });
-    notify(`${A.m} 和 ${B.m} 出料已合并，进料分开`);
-    state.selected = A.id;
+    runEdit('shareOutlet', { a: stepA.id, b: stepB.id, reroute: true, P: positions() });
+    notify(`${stepA.m} 和 ${stepB.m} 出料已合并，进料分开`);
+    state.selected = stepA.id;
     recompute();
     return;
   }
   const feedOnly = choice === 'feed';
   let res = null;
   try {
-    res = runEdit('groupNeighbours', { i: indexOf(A.id), k: indexOf(B.id), feedOnly, P: positions() });
+    res = runEdit('groupNeighbours', { i: indexOf(stepA.id), k: indexOf(stepB.id), feedOnly, P: positions() });
   } catch (e) {
     console.error('groupNeighbours', e);
   }
@@ -64,7 +62,7 @@ function act(choice, aId, bId) {
     return;
   }
   notify(groupText(res, feedOnly));
-  state.selected = res.a ?? A.id;
+  state.selected = res.a ?? stepA.id;
   recompute();
 }
 
@@ -72,17 +70,17 @@ export function openMergePrompt(pair) {
   close();
   if (!pair) return;
   const [aId, bId] = pair;
-  const A = stepById(aId);
-  const B = stepById(bId);
+  const stepA = stepById(aId);
+  const stepB = stepById(bId);
   const stage = document.getElementById('stage');
-  if (!A || !B || !stage) return;
-  const ra = lookup(A.m);
-  const rb = lookup(B.m);
+  if (!stepA || !stepB || !stage) return;
+  const ra = lookup(stepA.m);
+  const rb = lookup(stepB.m);
   const screens = isScreenKind(ra?.kind) && isScreenKind(rb?.kind);
-  const shareable = canShareOutlet(A.id, B.id);
+  const shareable = canShareOutlet(stepA.id, stepB.id);
   const coarseFine = ra?.kind === 'cone' && rb?.kind === 'cone' && ra.sid !== rb.sid && shareable;
 
-  const head = A.m === B.m ? `两台 ${A.m} 挨在一起，要合并吗？` : `${A.m} 和 ${B.m} 挨在一起，要合并吗？`;
+  const head = stepA.m === stepB.m ? `两台 ${stepA.m} 挨在一起，要合并吗？` : `${stepA.m} 和 ${stepB.m} 挨在一起，要合并吗？`;
   let text = screens ? '合并后共用进料和出料皮带。' : '合并进料：共用一个料仓和进料皮带。合并出料：共用一条出料皮带。';
   if (!screens && coarseFine) text += '粗、细圆锥一般只合并出料：前面来的料进粗圆锥，筛上的料进细圆锥。';
   let buttons;

@@ -1,6 +1,6 @@
 // The flow panel: the list of step cards in "搭流程" and every control on them.
 // `wire()` once at start (the page shell does it); the edit cycle calls `renderCards`.
-import { call } from '../shell/core.js';
+import { callOr } from '../shell/core.js';
 import {
   state, hooks, recompute, notify, escapeHtml, formatInt, applyScheme, registerRender,
 } from '../shell/state.js';
@@ -9,7 +9,7 @@ import { thumbUrl } from '../catalog/kinds.js';
 import { SECTIONS, cardParts, emptyHtml, outletOptionsHtml, renderContext } from './cardMarkup.js';
 import { cardFacts } from './cardFacts.js';
 import {
-  apertureValue, clampSetting, isSingleUnitKind, maxUnits, splitValue, unitRef,
+  apertureValue, clampSetting, splitValue, unitRef,
 } from './cardText.js';
 import { runEdit, stepById, indexOfStep } from './edits.js';
 import { openMergePrompt } from './mergePrompt.js';
@@ -41,18 +41,19 @@ export function renderCards() {
   const el = list();
   if (!el) return;
   const scheme = state.scheme;
-  const ev = state.evaluation;
-  facts = cardFacts(scheme, lookup, { prim: !!ev?.Y?.prim, P: ev?.Y?.P ?? null, geo: ev?.Y?.geo ?? null, open: openTables });
-  const c = renderContext({
-    scheme, F: ev?.F, Y: ev?.Y, facts, lookup, modelsOfKind,
+  const evaluation = state.evaluation;
+  const layout = evaluation?.Y;
+  facts = cardFacts(scheme, lookup, { prim: !!layout?.prim, P: layout?.P ?? null, geo: layout?.geo ?? null, open: openTables });
+  const ctx = renderContext({
+    scheme, F: evaluation?.F, Y: layout, facts, lookup, modelsOfKind,
     selected: state.selected, openTables, esc, fmt: formatInt, thumb: thumbUrl,
   });
   rendering = true;
   try {
-    if (c.steps.length) place(el, c); else el.innerHTML = emptyHtml(escapeHtml);
+    if (ctx.steps.length) place(el, ctx); else el.innerHTML = emptyHtml(escapeHtml);
     // A selector the user is in keeps its whole list (the render may have changed it).
-    const f = document.activeElement;
-    if (f instanceof HTMLSelectElement && el.contains(f)) fillOutletList(f, c);
+    const focused = document.activeElement;
+    if (focused instanceof HTMLSelectElement && el.contains(focused)) fillOutletList(focused, ctx);
   } finally {
     rendering = false;
     touched.clear();
@@ -61,55 +62,55 @@ export function renderCards() {
 
 // Writes the whole option list into an outlet selector (they carry only their
 // current choice, see cardMarkup.js), each time the user goes to open one.
-function fillOutletList(sel, c = null) {
+function fillOutletList(sel, renderCtx = null) {
   if (!(sel instanceof HTMLSelectElement) || sel.dataset.f !== 'to') return;
   const card = sel.closest('.card');
   const el = list();
   const i = card && el ? [...el.children].indexOf(card) : -1;
-  const S = state.scheme?.steps?.[i];
+  const step = state.scheme?.steps?.[i];
   const j = Number(sel.dataset.j);
-  if (!S || S.id !== card.dataset.id || !(j < (S.to?.length ?? 0))) return;
-  const ctx = c ?? renderContext({ scheme: state.scheme, Y: state.evaluation?.Y, facts, lookup, modelsOfKind, esc, fmt: formatInt });
+  if (!step || step.id !== card.dataset.id || !(j < (step.to?.length ?? 0))) return;
+  const ctx = renderCtx ?? renderContext({ scheme: state.scheme, Y: state.evaluation?.Y, facts, lookup, modelsOfKind, esc, fmt: formatInt });
   const html = outletOptionsHtml(ctx, i, j);
   // Unchanged since the last fill and not cut back by a render since: leave it.
   if (sel.filledWith === html && sel.options.length > 1) return;
   sel.innerHTML = html;
   sel.filledWith = html;
-  sel.value = S.to[j];
+  sel.value = step.to[j];
 }
 
 function onOpenControl(e) {
   if (e.target instanceof HTMLSelectElement) fillOutletList(e.target);
 }
 
-function place(el, c) {
+function place(el, ctx) {
   const old = new Map();
-  for (const a of el.children) if (a.dataset.id) old.set(a.dataset.id, a);
-  const cards = c.steps.map((_, i) => {
-    const { id, sel, parts } = cardParts(c, i);
+  for (const card of el.children) if (card.dataset.id) old.set(card.dataset.id, card);
+  const cards = ctx.steps.map((_, i) => {
+    const { id, sel, parts } = cardParts(ctx, i);
     // A stored scheme may repeat an id; each of its steps still gets a card.
-    let a = old.get(id);
+    let card = old.get(id);
     old.delete(id);
-    if (!a) {
-      a = document.createElement('article');
-      a.className = 'card';
-      a.dataset.id = id;
-      for (let k = 0; k < SECTIONS; k++) a.append(Object.assign(document.createElement('div'), { className: 'sec' }));
-      a.parts = [];
+    if (!card) {
+      card = document.createElement('article');
+      card.className = 'card';
+      card.dataset.id = id;
+      for (let k = 0; k < SECTIONS; k++) card.append(Object.assign(document.createElement('div'), { className: 'sec' }));
+      card.parts = [];
     }
     parts.forEach((html, k) => {
       const worked = touched.has(id + ':' + k);
-      if (a.parts[k] === html && !worked) return;
-      if (a.parts[k] === undefined) a.children[k].innerHTML = html;
-      else morph(a.children[k], html, worked ? null : a.parts[k]); // a worked-in section is brought back whole
-      a.parts[k] = html;
+      if (card.parts[k] === html && !worked) return;
+      if (card.parts[k] === undefined) card.children[k].innerHTML = html;
+      else morph(card.children[k], html, worked ? null : card.parts[k]); // a worked-in section is brought back whole
+      card.parts[k] = html;
     });
-    a.classList.toggle('sel', sel);
-    return a;
+    card.classList.toggle('sel', sel);
+    return card;
   });
-  for (const a of old.values()) a.remove();
-  for (const a of [...el.children]) if (!a.dataset.id) a.remove();
-  cards.forEach((a, i) => { if (el.children[i] !== a) el.insertBefore(a, el.children[i] ?? null); });
+  for (const card of old.values()) card.remove();
+  for (const node of [...el.children]) if (!node.dataset.id) node.remove();
+  cards.forEach((card, i) => { if (el.children[i] !== card) el.insertBefore(card, el.children[i] ?? null); });
 }
 
 // Remembers the card section an event came from (see `touched`).
@@ -131,134 +132,138 @@ export function markSelected(id) {
 }
 
 function settingRangeOf(step) {
-  try { return call('settingRange', { step }); } catch { return null; }
+  return callOr(null, 'settingRange', { step });
 }
 
-function finish(S) {
-  if (S) state.selected = S.id;
+function finish(step) {
+  if (step) state.selected = step.id;
   recompute();
 }
 
-// Feeders, bins and stations run as one unit whatever a button did.
-function singleUnits() {
-  for (const s of state.scheme.steps) if (isSingleUnitKind(lookup(s.m)?.kind)) s.n = 1;
+// Every step within its model's unit limit whatever a button did (feeders,
+// bins and stations run as one unit).
+function keepUnitLimits() {
+  for (const step of state.scheme.steps) {
+    const limit = lookup(step.m)?.nmax;
+    if (limit && step.n > limit) step.n = limit;
+  }
 }
 
 function onChange(e) {
-  const t = e.target;
-  const card = t.closest('.card');
-  const f = t.dataset.f;
-  if (rendering || !t.isConnected || !card || !f) return;
-  touch(t);
-  const S = stepById(card.dataset.id);
-  if (!S) return;
-  const i = indexOfStep(S.id);
-  const j = Number(t.dataset.j ?? 0);
-  switch (f) {
+  const control = e.target;
+  const card = control.closest('.card');
+  const field = control.dataset.f;
+  if (rendering || !control.isConnected || !card || !field) return;
+  touch(control);
+  const step = stepById(card.dataset.id);
+  if (!step) return;
+  const i = indexOfStep(step.id);
+  const j = Number(control.dataset.j ?? 0);
+  switch (field) {
     case 'title': {
-      const v = t.value.trim().slice(0, 10);
-      if (v) S.title = v; else delete S.title;
+      const title = control.value.trim().slice(0, 10);
+      if (title) step.title = title; else delete step.title;
       break;
     }
     case 'm':
-      runEdit('changeModel', { id: S.id, m: t.value });
+      runEdit('changeModel', { id: step.id, m: control.value });
       break;
     case 'use':
-      S.use = t.value;
+      step.use = control.value;
       break;
     case 'css': {
-      const range = facts[i]?.range ?? settingRangeOf(S);
-      if (range) S.css = clampSetting(t.value, range);
+      const range = facts[i]?.range ?? settingRangeOf(step);
+      if (range) step.css = clampSetting(control.value, range);
       break;
     }
     case 'ch':
     case 'po': {
-      S[f] = Number(t.value);
-      const range = settingRangeOf(S);
-      if (range && S.css != null) S.css = clampSetting(S.css, range);
+      step[field] = Number(control.value);
+      const range = settingRangeOf(step);
+      if (range && step.css != null) step.css = clampSetting(step.css, range);
       break;
     }
     case 'mesh': {
-      const mesh = [...(S.mesh ?? [])];
-      mesh[j] = apertureValue(t.value);
-      S.mesh = mesh.sort((a, b) => b - a);
-      delete S.pn;
+      const mesh = [...(step.mesh ?? [])];
+      mesh[j] = apertureValue(control.value);
+      step.mesh = mesh.sort((a, b) => b - a);
+      delete step.pn;
       break;
     }
     case 'to': {
-      S.to[j] = t.value;
-      if (S.par && !S.sep) {
-        const H = stepById(S.par);
-        if (H) H.to[j] = t.value;
+      step.to[j] = control.value;
+      if (step.par && !step.sep) {
+        const head = stepById(step.par);
+        if (head) head.to[j] = control.value;
       }
       break;
     }
     case 'share':
-      runEdit('setBeltShare', { id: S.id, j, on: t.checked, P: positions() });
+      runEdit('setBeltShare', { id: step.id, j, on: control.checked, P: positions() });
       break;
     case 'split': {
-      if (!Array.isArray(S.split)) S.split = S.to.map(() => 0);
-      S.split[j] = splitValue(t.value);
+      if (!Array.isArray(step.split)) step.split = step.to.map(() => 0);
+      step.split[j] = splitValue(control.value);
       break;
     }
     case 'merge': {
-      const msg = runEdit('setGroupMode', { id: S.id, partner: t.dataset.p, mode: t.value, P: positions() });
+      const msg = runEdit('setGroupMode', { id: step.id, partner: control.dataset.p, mode: control.value, P: positions() });
       if (msg) notify(msg);
       break;
     }
     case 'r':
-      runEdit('turnStep', { id: S.id, turn: Number(t.value) });
+      runEdit('turnStep', { id: step.id, turn: Number(control.value) });
       break;
     case 'd':
-      runEdit('setRowDirection', { id: S.id, d: Number(t.value) });
+      runEdit('setRowDirection', { id: step.id, d: Number(control.value) });
       break;
     case 'mm':
-      mergeCheck(S, t);
+      mergeCheck(step, control);
       return;
     default:
       return;
   }
-  finish(S);
+  finish(step);
 }
 
 // A tick in "选多台合并": applied, then undone again when it makes material
 // circulate without end where the plant settled before.
-function mergeCheck(S, box) {
-  const X = stepById(box.dataset.x);
-  if (!X) return;
+function mergeCheck(step, box) {
+  const other = stepById(box.dataset.x);
+  if (!other) return;
   const kind = box.dataset.k;
   const on = box.checked;
-  const M = unitRef(indexOfStep(X.id), X.m);
+  const otherRef = unitRef(indexOfStep(other.id), other.m);
   const copy = JSON.stringify(state.scheme);
   const wasBad = !!state.evaluation?.F?.bad;
   let ok = false;
   try {
-    ok = !!runEdit('applyMergeChoice', { id: S.id, x: X.id, j: Number(box.dataset.j), kind, on, P: positions() });
+    ok = !!runEdit('applyMergeChoice', { id: step.id, x: other.id, j: Number(box.dataset.j), kind, on, P: positions() });
   } catch (e) {
     console.error('applyMergeChoice', e);
   }
   if (ok && !wasBad) {
-    try { ok = !call('massBalance', { scheme: state.scheme }).bad; } catch { ok = false; }
+    ok = !callOr({ bad: true }, 'massBalance', { scheme: state.scheme }).bad;
   }
   if (!ok) {
     applyScheme(JSON.parse(copy));
-    notify(`和 ${M} 合并后料会转圈出不来，没有改`);
+    notify(`和 ${otherRef} 合并后料会转圈出不来，没有改`);
   } else {
-    notify(`${kind === 'i' ? '进料' : '出料'}${on ? '已和' : '已不和'} ${M} 合并`);
+    notify(`${kind === 'i' ? '进料' : '出料'}${on ? '已和' : '已不和'} ${otherRef} 合并`);
   }
-  finish(S);
+  finish(step);
 }
 
-function move(S, i, k) {
+function move(step, i, k) {
   const steps = state.scheme.steps;
-  const N = steps[k];
-  if (!N) return;
+  const neighbour = steps[k];
+  if (!neighbour) return;
   let res = null;
   if (!(state.evaluation?.Y?.prim && (i < 2 || k < 2))) res = runEdit('moveCard', { i, k });
-  if (res === 'row') runEdit('swapInGroup', { id: S.id });
+  if (res === 'row') runEdit('swapInGroup', { id: step.id });
   const msg = {
-    flow: `${S.m} 和 ${N.m} 已对调，料的先后也换了`,
-    row: `${S.m} 和 ${N.m} 已对调位置`,
+    flow: `${step.m} 和 ${neighbour.m} 已对调，料的先后也换了`,
+    row: `${step.m} 和 ${neighbour.m} 已对调位置`,
     list: '只换了卡片顺序，料的去向没变，要改请选“出料去”',
   }[res] ?? '给料机和第一台破碎机的位置不能换';
   notify(msg);
@@ -283,46 +288,46 @@ function focusCounterpart({ id, a, j, i }) {
 }
 
 function onClick(e) {
-  const t = e.target;
-  const card = t.closest('.card');
+  const target = e.target;
+  const card = target.closest('.card');
   if (!card) return;
-  const S = stepById(card.dataset.id);
-  if (!S) return;
-  const i = indexOfStep(S.id);
-  const btn = t.closest('button[data-a]');
+  const step = stepById(card.dataset.id);
+  if (!step) return;
+  const i = indexOfStep(step.id);
+  const btn = target.closest('button[data-a]');
   if (!btn) {
-    if (t.closest('input, select, label, textarea, summary, details table')) return;
-    if (state.selected === S.id) return;
-    state.selected = S.id;
-    markSelected(S.id);
-    hooks.frameStep?.(S.id);
+    if (target.closest('input, select, label, textarea, summary, details table')) return;
+    if (state.selected === step.id) return;
+    state.selected = step.id;
+    markSelected(step.id);
+    hooks.frameStep?.(step.id);
     return;
   }
-  const rec = lookup(S.m);
-  let select = S;
+  const rec = lookup(step.m);
+  let select = step;
   let scroll = false;
   const focused = document.activeElement === btn
-    ? { id: S.id, a: btn.dataset.a, j: btn.dataset.j ?? null, i } : null;
+    ? { id: step.id, a: btn.dataset.a, j: btn.dataset.j ?? null, i } : null;
   switch (btn.dataset.a) {
-    case 'up': move(S, i, i - 1); break;
-    case 'down': move(S, i, i + 1); break;
+    case 'up': move(step, i, i - 1); break;
+    case 'down': move(step, i, i + 1); break;
     case 'del':
-      runEdit('removeStep', { id: S.id });
+      runEdit('removeStep', { id: step.id });
       state.reframe = true;
       select = null;
-      if (state.selected === S.id) state.selected = null;
+      if (state.selected === step.id) state.selected = null;
       break;
-    case 'plus': S.n = Math.min(S.n + 1, maxUnits(rec?.kind)); break;
-    case 'minus': S.n = Math.max(1, S.n - 1); break;
-    case 'swap': runEdit('swapInGroup', { id: S.id }); break;
+    case 'plus': step.n = Math.min(step.n + 1, rec?.nmax ?? step.n); break;
+    case 'minus': step.n = Math.max(1, step.n - 1); break;
+    case 'swap': runEdit('swapInGroup', { id: step.id }); break;
     case 'bin': {
       const j = Number(btn.dataset.j);
       const q = state.evaluation?.F?.st?.[i]?.outs?.[j]?.q ?? 0;
-      const bin = runEdit('insertBin', { id: S.id, j, q, P: positions() });
-      const B = bin?.id ? stepById(bin.id) : null;
-      if (B) {
-        select = B;
-        notify(`已加上 ${B.m}，大小可以在卡片里换`);
+      const bin = runEdit('insertBin', { id: step.id, j, q, P: positions() });
+      const binStep = bin?.id ? stepById(bin.id) : null;
+      if (binStep) {
+        select = binStep;
+        notify(`已加上 ${binStep.m}，大小可以在卡片里换`);
       }
       state.reframe = true;
       scroll = true;
@@ -330,7 +335,7 @@ function onClick(e) {
     }
     default: return;
   }
-  singleUnits();
+  keepUnitLimits();
   finish(select);
   if (focused) focusCounterpart(focused);
   if (scroll) scrollSelectedIntoView();

@@ -10,13 +10,16 @@
 //            showTab(tab) }
 //   core:  { isValidScheme(s) → bool, newScheme(), presetList() → [{title}], buildPreset(i),
 //            schemeFile(args) → file record, readSchemeFile(args) → opened file (throws the
-//            message for the user when refused), schemeFileLimit() → { bytes, message } }
+//            message for the user when refused), schemeFileLimit() → { bytes, message },
+//            defaultSchemeName() → the name of a scheme that has none,
+//            productProblem(product) → message | null (the product editor's checks;
+//            by default the editor's own) }
 //   saveExport(file name, producer, status)   (exports.js)
 //   escapeHtml(value) → text
 //   now() → ms, random() → [0, 1), prompt(text, def), confirm(text)   (browser by default)
 
 import {
-  SCHEME_FILE_ACCEPT, EXPORTED, OPENED, schemeFileName, schemeFileText, readChosenFile,
+  SCHEME_FILE_ACCEPT, EXPORTED, OPENED, FILE_REFUSED, schemeFileName, schemeFileText, readChosenFile,
 } from './schemeFiles.js';
 
 export const VIEW_ALL = 'all';
@@ -24,7 +27,6 @@ export const VIEW_UNFILED = '';
 export const VIEW_PRESETS = 'pre';
 
 const SCHEME_NAME_MAX = 40;
-const DEFAULT_SCHEME_NAME = '破碎筛分生产线';
 const FOLDER_NAME_MAX = 30;
 
 const TEXT = {
@@ -154,7 +156,10 @@ export function ensureLibraryMarkup(dialog) {
   holder.insertAdjacentHTML('beforeend', BODY);
 }
 
-export function createSchemeLibrary(deps) {
+// The library is built in stages that share one context: the dependencies,
+// the dialog state kept while the page lives, and small lookups. Each stage
+// returns the functions the later ones use.
+function libraryContext(deps) {
   const {
     dialog, store, page, core, escapeHtml, saveExport,
     now = () => Date.now(),
@@ -162,37 +167,45 @@ export function createSchemeLibrary(deps) {
     prompt = (t, d) => globalThis.prompt(t, d),
     confirm = (t) => globalThis.confirm(t),
   } = deps;
-
-  // Kept while the page lives, also between openings.
-  let view = VIEW_ALL;
-  let search = '';
-  let message = '';
-  let renaming = null; // { id, discarded }
-  // Top-level keys of the scheme file the current scheme was opened from,
-  // written again when it is exported; gone once another scheme is loaded.
-  let carried = {};
-
   ensureLibraryMarkup(dialog);
-  const $ = (id) => dialog.querySelector('#' + id);
-  const schemes = () => store.collection('schemes');
-  const folders = () => store.collection('folders');
-  const isValid = (s) => {
-    try { return !!core.isValidScheme(s); } catch { return false; }
+  return {
+    dialog, store, page, core, escapeHtml, saveExport, now, random, prompt, confirm,
+    // Kept while the page lives, also between openings.
+    state: {
+      view: VIEW_ALL,
+      search: '',
+      message: '',
+      renaming: null, // { id, discarded }
+      // Top-level keys of the scheme file the current scheme was opened from,
+      // written again when it is exported; gone once another scheme is loaded.
+      carried: {},
+    },
+    $: (id) => dialog.querySelector('#' + id),
+    schemes: () => store.collection('schemes'),
+    folders: () => store.collection('folders'),
+    isValid: (s) => {
+      try { return !!core.isValidScheme(s); } catch { return false; }
+    },
   };
+}
+
+// Rendering: the folder list, the rows of the current view and the message line.
+function libraryView(ctx) {
+  const { dialog, page, core, escapeHtml, state, $, schemes, folders, isValid } = ctx;
 
   function folderName(id) {
     return id === VIEW_UNFILED ? TEXT.unfiled : String(folders()[id]?.n ?? '');
   }
 
   function viewName() {
-    if (view === VIEW_ALL) return TEXT.all;
-    if (view === VIEW_UNFILED) return TEXT.unfiled;
-    if (view === VIEW_PRESETS) return TEXT.presets;
-    return folderName(view);
+    if (state.view === VIEW_ALL) return TEXT.all;
+    if (state.view === VIEW_UNFILED) return TEXT.unfiled;
+    if (state.view === VIEW_PRESETS) return TEXT.presets;
+    return folderName(state.view);
   }
 
   function isFolderView() {
-    return view !== VIEW_ALL && view !== VIEW_UNFILED && view !== VIEW_PRESETS;
+    return state.view !== VIEW_ALL && state.view !== VIEW_UNFILED && state.view !== VIEW_PRESETS;
   }
 
   function folderListHtml() {
@@ -200,7 +213,7 @@ export function createSchemeLibrary(deps) {
     const fs = folders();
     const count = (id) => all.filter(({ e }) => effectiveFolder(e, fs) === id).length;
     const btn = (v, icon, name, n) =>
-      `<button type="button" class="fd${v === view ? ' on' : ''}" data-view="${escapeHtml(v)}" aria-pressed="${v === view}">` +
+      `<button type="button" class="fd${v === state.view ? ' on' : ''}" data-view="${escapeHtml(v)}" aria-pressed="${v === state.view}">` +
       `<span class="fdI">${icon}</span><span class="fdN">${escapeHtml(name)}</span><span class="fdC">${n}</span></button>`;
     let html = btn(VIEW_ALL, '🗂', TEXT.all, all.length) + btn(VIEW_UNFILED, '📁', TEXT.unfiled, count(VIEW_UNFILED));
     for (const f of foldersByAge(fs)) html += btn(f.id, '📁', f.n, count(f.id));
@@ -215,10 +228,10 @@ export function createSchemeLibrary(deps) {
     const inUse = page.inUse() === id;
     const steps = Array.isArray(s.steps) ? s.steps.length : 0;
     let small = `${escapeHtml(s.rock ?? '')}，${escapeHtml(s.tph)} 吨/时，${steps} 步，${escapeHtml(shortDateTime(Number(e.t) || 0))}`;
-    if (view === VIEW_ALL && eff !== VIEW_UNFILED) small += '\u3000📁 ' + escapeHtml(folderName(eff));
+    if (state.view === VIEW_ALL && eff !== VIEW_UNFILED) small += '\u3000📁 ' + escapeHtml(folderName(eff));
     // The mark moves to the next line as a whole, never split in two.
     if (inUse) small += TEXT.inUse.replace(/（.*）/, (m) => `<span class="inU">${m}</span>`);
-    const name = renaming?.id === id
+    const name = state.renaming?.id === id
       ? `<input class="rnIn" maxlength="${SCHEME_NAME_MAX}" aria-label="方案新名称" value="${escapeHtml(s.name ?? '')}">`
       : `<b class="rowN">${escapeHtml(s.name ?? '')}</b>`;
     const options = [`<option value=""${eff === '' ? ' selected' : ''}>${TEXT.unfiled}</option>`]
@@ -233,33 +246,32 @@ export function createSchemeLibrary(deps) {
   }
 
   function listHtml() {
-    if (view === VIEW_PRESETS) {
+    if (state.view === VIEW_PRESETS) {
       return core.presetList().map((p, i) =>
         `<div class="row" data-pre="${i}"><div class="rowT"><b class="rowN">${escapeHtml(p.title ?? p)}</b></div>` +
         `<div class="rowB"><button type="button" data-act="openPre">打开</button></div></div>`).join('');
     }
-    const rows = rowsOfView(view, search, schemes(), folders(), isValid);
-    if (!rows.length) return `<p class="empty">${search.trim() ? TEXT.noMatch : TEXT.empty}</p>`;
+    const rows = rowsOfView(state.view, state.search, schemes(), folders(), isValid);
+    if (!rows.length) return `<p class="empty">${state.search.trim() ? TEXT.noMatch : TEXT.empty}</p>`;
     const byAge = foldersByAge(folders());
     return rows.map((r) => rowHtml(r, byAge)).join('');
   }
 
   function showMessage(msg) {
-    message = msg;
+    state.message = msg;
     $('sMsg').textContent = msg;
   }
 
   function render(msg = '') {
-    message = msg;
-    if (view !== VIEW_ALL && view !== VIEW_UNFILED && view !== VIEW_PRESETS &&
-        !Object.prototype.hasOwnProperty.call(folders(), view)) view = VIEW_ALL;
-    $('sMsg').textContent = message;
+    state.message = msg;
+    if (isFolderView() && !Object.prototype.hasOwnProperty.call(folders(), state.view)) state.view = VIEW_ALL;
+    $('sMsg').textContent = state.message;
     $('fds').innerHTML = folderListHtml();
     $('fT').textContent = viewName();
-    $('fAdd').hidden = view === VIEW_PRESETS;
+    $('fAdd').hidden = state.view === VIEW_PRESETS;
     $('fRen').hidden = !isFolderView();
     $('fDel').hidden = !isFolderView();
-    $('sQ').hidden = view === VIEW_PRESETS;
+    $('sQ').hidden = state.view === VIEW_PRESETS;
     $('mine').innerHTML = listHtml();
     const field = $('mine').querySelector('.rnIn');
     if (field) {
@@ -272,6 +284,13 @@ export function createSchemeLibrary(deps) {
     if (dialog.open) dialog.close();
   }
 
+  return { folderName, isFolderView, showMessage, render, close };
+}
+
+// What the buttons of the top row and of a scheme row do.
+function schemeActions(ctx, { folderName, isFolderView, showMessage, render, close }) {
+  const { store, page, core, saveExport, now, random, state, schemes, folders, isValid } = ctx;
+
   function save(copy) {
     const cur = page.scheme();
     const all = schemes();
@@ -280,7 +299,7 @@ export function createSchemeLibrary(deps) {
     let id = existing;
     let folder;
     if (isNew) {
-      folder = isFolderView() ? view : '';
+      folder = isFolderView() ? state.view : '';
       id = newSchemeId(now(), random);
       page.setInUse(id);
       if (copy) {
@@ -301,7 +320,7 @@ export function createSchemeLibrary(deps) {
   }
 
   function load(scheme) {
-    carried = {};
+    state.carried = {};
     page.setReframe();
     page.loadScheme(scheme);
   }
@@ -330,9 +349,9 @@ export function createSchemeLibrary(deps) {
   // The current scheme as a scheme file in the export folder.
   async function exportFile() {
     const cur = page.scheme();
-    const name = schemeFileName(cur, DEFAULT_SCHEME_NAME);
+    const name = schemeFileName(cur, core.defaultSchemeName());
     const produce = () => schemeFileText(core.schemeFile({
-      scheme: cur, products: store.collection('products'), saved: new Date(now()).toISOString(), carried,
+      scheme: cur, products: store.collection('products'), saved: new Date(now()).toISOString(), carried: state.carried,
     }));
     // saveExport's own lines (preparing, failure) go to the message line.
     const status = { set textContent(t) { showMessage(t); } };
@@ -351,10 +370,16 @@ export function createSchemeLibrary(deps) {
     } catch (e) {
       return render(e.message);
     }
+    // What the file brings must pass the checks of the user's own entries.
+    const productProblem = core.productProblem ?? (await import('../catalog/productEditor.js')).productProblem;
+    for (const product of Object.values(opened.add)) {
+      const problem = productProblem(product);
+      if (problem) return render(FILE_REFUSED + problem);
+    }
     for (const [key, product] of Object.entries(opened.add)) store.putRecord('products', key, product);
     page.setInUse(null);
     load(opened.scheme);
-    carried = opened.carried ?? {};
+    state.carried = opened.carried ?? {};
     render(OPENED + opened.name);
   }
 
@@ -370,9 +395,9 @@ export function createSchemeLibrary(deps) {
   }
 
   function finishRename(field) {
-    const r = renaming;
+    const r = state.renaming;
     if (!r) return;
-    renaming = null;
+    state.renaming = null;
     const e = schemes()[r.id];
     const text = String(field.value).trim().slice(0, SCHEME_NAME_MAX);
     if (r.discarded || !text || !e || text === e.s?.name) return render();
@@ -392,6 +417,13 @@ export function createSchemeLibrary(deps) {
     render('“' + (e.s?.name ?? '') + '”已移到 ' + (folder ? folderName(folder) : TEXT.unfiled));
   }
 
+  return { save, newBlank, openEntry, openPreset, exportFile, openFile, remove, finishRename, move };
+}
+
+// The three folder buttons.
+function folderActions(ctx, { folderName, isFolderView, render }) {
+  const { store, now, prompt, confirm, state, schemes, folders } = ctx;
+
   function addFolder() {
     const r = folderNameRule(prompt(TEXT.newFolderPrompt, TEXT.newFolderDefault), folders());
     if (!r) return;
@@ -399,23 +431,23 @@ export function createSchemeLibrary(deps) {
     const t = now();
     const id = newFolderId(t);
     store.putRecord('folders', id, { n: r.name, t });
-    view = id;
+    state.view = id;
     render(TEXT.folderCreated + r.name);
   }
 
   function renameFolder() {
     if (!isFolderView()) return;
-    const f = folders()[view];
-    const r = folderNameRule(prompt(TEXT.renameFolderPrompt, f.n), folders(), view);
+    const f = folders()[state.view];
+    const r = folderNameRule(prompt(TEXT.renameFolderPrompt, f.n), folders(), state.view);
     if (!r) return;
     if (r.error) return render(r.error);
-    store.putRecord('folders', view, { ...f, n: r.name });
+    store.putRecord('folders', state.view, { ...f, n: r.name });
     render(TEXT.folderRenamed + r.name);
   }
 
   function deleteFolder() {
     if (!isFolderView()) return;
-    const id = view;
+    const id = state.view;
     const name = folderName(id);
     const inside = Object.entries(schemes()).filter(([, e]) => e?.f === id);
     let question = '删除文件夹“' + name + '”？';
@@ -423,36 +455,41 @@ export function createSchemeLibrary(deps) {
     if (!confirm(question)) return;
     for (const [sid, e] of inside) store.putRecord('schemes', sid, { ...e, f: '' });
     store.deleteRecord('folders', id);
-    view = VIEW_ALL;
+    state.view = VIEW_ALL;
     render(TEXT.folderDeleted);
   }
 
-  // Wiring: one delegated listener per event kind.
+  return { addFolder, renameFolder, deleteFolder };
+}
+
+// Wiring: one delegated listener per event kind.
+function wireLibraryEvents(ctx, { render }, schemeOps, folderOps) {
+  const { dialog, state, $ } = ctx;
   dialog.addEventListener('click', (ev) => {
     const t = ev.target.closest('button');
     if (!t || !dialog.contains(t)) return;
-    if (t.id === 'sSave') return save(false);
-    if (t.id === 'sCopy') return save(true);
-    if (t.id === 'sNew') return newBlank();
-    if (t.id === 'sExp') return exportFile();
+    if (t.id === 'sSave') return schemeOps.save(false);
+    if (t.id === 'sCopy') return schemeOps.save(true);
+    if (t.id === 'sNew') return schemeOps.newBlank();
+    if (t.id === 'sExp') return schemeOps.exportFile();
     if (t.id === 'sImp') return $('sFile').click();
-    if (t.id === 'fAdd') return addFolder();
-    if (t.id === 'fRen') return renameFolder();
-    if (t.id === 'fDel') return deleteFolder();
+    if (t.id === 'fAdd') return folderOps.addFolder();
+    if (t.id === 'fRen') return folderOps.renameFolder();
+    if (t.id === 'fDel') return folderOps.deleteFolder();
     if (t.dataset.view !== undefined) {
-      view = t.dataset.view;
+      state.view = t.dataset.view;
       return render();
     }
     const row = t.closest('.row');
     if (!row) return;
     const act = t.dataset.act;
-    if (act === 'openPre') return openPreset(Number(row.dataset.pre));
+    if (act === 'openPre') return schemeOps.openPreset(Number(row.dataset.pre));
     const id = row.dataset.id;
-    if (act === 'open') return openEntry(id);
-    if (act === 'delete') return remove(id, t);
+    if (act === 'open') return schemeOps.openEntry(id);
+    if (act === 'delete') return schemeOps.remove(id, t);
     if (act === 'rename') {
-      renaming = { id, discarded: false };
-      return render(message);
+      state.renaming = { id, discarded: false };
+      return render(state.message);
     }
   });
   dialog.addEventListener('change', (ev) => {
@@ -460,14 +497,14 @@ export function createSchemeLibrary(deps) {
     if (t.id === 'sFile') {
       const file = t.files?.[0];
       t.value = ''; // the same file can be chosen again
-      if (file) openFile(file);
+      if (file) schemeOps.openFile(file);
       return;
     }
-    if (t.dataset?.act === 'move') move(t.closest('.row').dataset.id, t.value);
+    if (t.dataset?.act === 'move') schemeOps.move(t.closest('.row').dataset.id, t.value);
   });
   dialog.addEventListener('input', (ev) => {
     if (ev.target.id === 'sQ') {
-      search = ev.target.value;
+      state.search = ev.target.value;
       render();
     }
   });
@@ -481,34 +518,41 @@ export function createSchemeLibrary(deps) {
       // Ends the editing only; the dialog stays open.
       ev.preventDefault();
       ev.stopPropagation();
-      if (renaming) renaming.discarded = true;
+      if (state.renaming) state.renaming.discarded = true;
       t.blur();
     }
   });
   dialog.addEventListener('cancel', (ev) => {
-    if (renaming) ev.preventDefault();
+    if (state.renaming) ev.preventDefault();
   });
   dialog.addEventListener('focusout', (ev) => {
-    if (ev.target.classList?.contains('rnIn')) finishRename(ev.target);
+    if (ev.target.classList?.contains('rnIn')) schemeOps.finishRename(ev.target);
   });
+}
 
+export function createSchemeLibrary(deps) {
+  const ctx = libraryContext(deps);
+  const view = libraryView(ctx);
+  const schemeOps = schemeActions(ctx, view);
+  wireLibraryEvents(ctx, view, schemeOps, folderActions(ctx, view));
+  const { dialog, state, $ } = ctx;
   return {
     open() {
-      search = '';
+      state.search = '';
       $('sQ').value = '';
-      renaming = null;
-      render();
+      state.renaming = null;
+      view.render();
       if (!dialog.open) dialog.showModal();
     },
     // Store listener: re-render while open, keeping the message.
     storeChanged(name) {
-      if (dialog.open && (name === 'schemes' || name === 'folders') && !renaming) render(message);
+      if (dialog.open && (name === 'schemes' || name === 'folders') && !state.renaming) view.render(state.message);
     },
     // A scheme file dropped onto the page (the dialog is opened to tell how it went).
     openFile(file) {
       this.open();
-      return openFile(file);
+      return schemeOps.openFile(file);
     },
-    get view() { return view; },
+    get view() { return state.view; },
   };
 }

@@ -9,6 +9,8 @@ export const SCHEME_FILE_ACCEPT = '.vude,.json';
 export const EXPORTED = '已导出：';
 export const OPENED = '已打开方案文件：';
 export const READ_FAILED = '这个文件读不出来，请再试一次';
+// Before the reason a file is refused for that the page found itself.
+export const FILE_REFUSED = '方案文件没有打开：';
 
 // The file name asked of the export folder; the host cleans and numbers it.
 export function schemeFileName(scheme, fallbackName) {

@@ -23,14 +23,15 @@
 // stays on the hint line whatever happens (the 3D view could not start). A
 // scene that can draw camera views for the scheme list also offers
 // `layoutViewSource()` (docs/layoutSnapshots.js).
-import { call } from './core.js';
+import { call, callOr, defaultSchemeName, whenCoreLoaded } from './core.js';
 import { store, deepCopy } from './store.js';
 import { createUndoStack } from './undoStack.js';
 
 export const NOTICE_MS = 9000;
 export const REBUILD_DELAY_MS = 160;
 export const EVAL_FAILED = '这样搭配算不出来，请改一下出料去向';
-export const DEFAULT_SCHEME_NAME = '破碎筛分生产线';
+export let DEFAULT_SCHEME_NAME = ''; // the core's, from the moment it is loaded
+whenCoreLoaded(() => { DEFAULT_SCHEME_NAME = defaultSchemeName(); });
 const HINT_EMPTY = '从产品库加第一台设备，一般先加给料机';
 const HINT_MOVE = '按住设备或料堆拖到新位置，皮带机自动重排。两台挨着放，可以合并进料或出料';
 const HINT_IDLE = '拖动转角度，右键或双指平移，滚轮放大';
@@ -74,7 +75,7 @@ export const undoDepth = () => undoStack.size;
 export const canRedo = () => undoStack.canRedo();
 
 export function isValidScheme(value) {
-  try { return call('isValidScheme', { value }) === true; } catch { return false; }
+  return callOr(false, 'isValidScheme', { value }) === true;
 }
 
 export function newScheme() { return call('newScheme', {}); }

@@ -98,6 +98,9 @@ async function errorBody(res) {
 // the file's content is unknown, so it must not be written over either.
 // "kept" means the host found a file it could not hand out and moved it
 // aside unchanged (`kept` its new path, `why` the reason): the place is free.
+// When a readable backup was there too, `bak` is where a copy of it is kept
+// and `bakTime` its last change [ms]; readBackup brings its content. A
+// backup without a data file comes with `bak` alone (`kept` "").
 export async function readDataFile(fetchFn = globalThis.fetch) {
   let text;
   try {
@@ -105,7 +108,12 @@ export async function readDataFile(fetchFn = globalThis.fetch) {
     if (!res.ok) {
       const b = await errorBody(res);
       const why = typeof b.why === 'string' ? b.why : '';
-      if (typeof b.kept === 'string' && b.kept) return { state: 'kept', data: {}, text: null, kept: b.kept, why };
+      const hasBak = typeof b.bak === 'string' && b.bak;
+      if ((typeof b.kept === 'string' && b.kept) || hasBak) {
+        const kept = { state: 'kept', data: {}, text: null, kept: typeof b.kept === 'string' ? b.kept : '', why };
+        if (hasBak) Object.assign(kept, { bak: b.bak, bakTime: Number(b.bakTime) || 0 });
+        return kept;
+      }
       return { state: 'failed', data: {}, text: null, why };
     }
     text = await res.text();
@@ -113,6 +121,19 @@ export async function readDataFile(fetchFn = globalThis.fetch) {
     return { state: 'failed', data: {}, text: null, why: CAUSE_NO_HOST };
   }
   return { ...parseDataText(text), text };
+}
+
+// The backup the host holds after moving a damaged file aside, parsed as a
+// data file: { state: "ok", data, text } or { state: "failed" | "broken" }.
+export async function readBackup(fetchFn = globalThis.fetch) {
+  try {
+    const res = await fetchFn(DATA_URL + '?from=bak', { headers: guarded(), cache: 'no-store' });
+    if (!res.ok) return { state: 'failed', data: {} };
+    const text = await res.text();
+    return { ...parseDataText(text), text };
+  } catch {
+    return { state: 'failed', data: {} };
+  }
 }
 
 // Sends the file and reads the answer: resolves null when it is stored,

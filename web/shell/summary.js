@@ -1,5 +1,5 @@
 // The summary bar under the stage: machines, power, belts, steel and products.
-import { call } from './core.js';
+import { callOr } from './core.js';
 import { state } from './state.js';
 import { escapeHtml, formatInt } from './text.js';
 
@@ -13,7 +13,7 @@ export const moreProducts = (count) => `等 ${count} 种产品`;
 // A product's name, or its size range when it has none.
 export function productLabel(pr) {
   if (pr.name) return pr.name;
-  try { return call('sizeRangeLabel', { product: pr }); } catch { return ''; }
+  return callOr('', 'sizeRangeLabel', { product: pr });
 }
 
 // The bar's content as plain values (what is shown, not how).

@@ -1,5 +1,5 @@
 // The tab bar of narrow windows: which side column shows under the stage.
-export const NARROW_MAX_PX = 1120;
+export const NARROW_MAX_PX = 1060;
 
 export function showTab(tab, doc = document) {
   const t = tab === 'lib' ? 'lib' : 'flow';

@@ -9,6 +9,8 @@ import { call } from '../shell/core.js';
 
 export const FRAME_RATE = 25;
 export const FIELD_OF_VIEW = 32;  // [degrees]
+const CUT_OPEN_S = 0.6;           // a shell fades open over this long from its start
+const CUT_CLOSE_S = 0.5;          // and shut over this long up to its end
 
 const clamp01 = (x) => (x < 0 ? 0 : x > 1 ? 1 : x);
 const smooth = (x) => { const v = clamp01(x); return v * v * (3 - 2 * v); };
@@ -16,7 +18,7 @@ const smooth = (x) => { const v = clamp01(x); return v * v * (3 - 2 * v); };
 // How far the shell of step i is faded open at time t.
 export function cutOpacity(cut, t) {
   if (!cut) return 0;
-  return smooth((t - cut.a) / 0.6) * (1 - smooth((t - (cut.b - 0.5)) / 0.5));
+  return smooth((t - cut.a) / CUT_OPEN_S) * (1 - smooth((t - (cut.b - CUT_CLOSE_S)) / CUT_CLOSE_S));
 }
 
 // Cut windows by step index, looked up once per script.

@@ -11,6 +11,7 @@ import { probeCodecs } from './probeCodecs.js';
 import { renderFrame } from './renderFrame.js';
 import { drawVideoOverlay, overlayFacts } from './drawVideoOverlay.js';
 import { encodeVideo, frameSize } from './encodeVideo.js';
+import { useFullQuality } from './fullQuality.js';
 
 export const MSG_NO_ENCODER = '这个浏览器不能直接生成视频，请用电脑上新版的 Chrome 或 Edge 打开。可以先看一遍。';
 export const MSG_STOPPED = '已停止';
@@ -66,221 +67,261 @@ export function failureText(e) {
   return '没能生成：' + (e?.message === 'nocodec' ? '请用电脑上新版的 Chrome 或 Edge' : e?.message ?? String(e));
 }
 
+// Preview canvas sizes [px] by format, the audio clock's rate [Hz] and how far
+// ahead of the first frame the preview's sound is started [s].
+const PREVIEW_SIZE = { landscape: [960, 540], portrait: [540, 960] };
+const PREVIEW_RATE = 48000;
+// The frame size of each format as a share of 1920 × 1080.
+const FORMAT_SCALE = { h: 1, f: 2 / 3, v: 1 };
+const SOUND_LEAD_S = 0.1;
+
+// The dialog's state and elements, shared by its stages below.
+function dialogContext(page, doc) {
+  const $ = (id) => doc.getElementById(id);
+  const msg = $('vMsg');
+  return {
+    page, $, msg,
+    pv: $('pv'),
+    bar: $('vPg'),
+    say: (t) => { msg.textContent = t; },
+    script: null,
+    facts: null,
+    recording: null,   // decoded own recording
+    result: null,      // {blob, audio, script} of the last generation
+    stopRequested: false,
+    preview: null,     // {audio, start, raf}
+  };
+}
+
+function readOptions(d) {
+  const f = d.$('vS').value;
+  const voice = d.$('vo').checked;
+  return {
+    voice,
+    music: d.$('vm').checked,
+    vertical: f === 'v',
+    room: d.$('ve').checked,
+    scale: FORMAT_SCALE[f] ?? 1,
+    file: voice ? d.recording : null,
+  };
+}
+
+function planBox(kit) {
+  const box = kit.plan?.()?.box;
+  return Array.isArray(box) && box.length === 4 ? box : undefined;
+}
+
+// The script of the current scheme for the dialog's options, and the facts
+// its overlay shows.
+async function buildScript(d, kit) {
+  const o = readOptions(d);
+  const clips = await loadClipTable();
+  const ev = call('evaluatePlant', { scheme: state.scheme });
+  const box = planBox(kit);
+  const s = call('buildVideoScript', {
+    scheme: state.scheme, clips, ...(box ? { box } : {}), voice: o.voice, vertical: o.vertical, room: o.room,
+  });
+  if (o.file) s.subs = [];  // own words: the clip texts would not match
+  d.script = s;
+  d.facts = overlayFacts(ev, productLabel);
+  return s;
+}
+
+function drawInto(d, canvas, kit, t) {
+  const ctx = canvas.getContext('2d');
+  renderFrame(kit, d.script, t);
+  ctx.drawImage(kit.rd?.domElement ?? kit.canvas, 0, 0, canvas.width, canvas.height);
+  drawVideoOverlay(ctx, canvas.width, canvas.height, t, kit, d.script, d.facts);
+}
+
+function sizePreview(d) {
+  [d.pv.width, d.pv.height] = d.$('vS').value === 'v' ? PREVIEW_SIZE.portrait : PREVIEW_SIZE.landscape;
+}
+
+function hideResults(d) {
+  d.result = null;
+  d.$('vSave').hidden = true;
+  d.$('vSrt').hidden = true;
+}
+
+// After opening and every change of the options: a fresh script, its still
+// frame and length; generating is offered only when the browser can encode.
+async function prepare(d) {
+  stopPreview(d);
+  const kit = d.page.kit();
+  if (!kit) return;
+  sizePreview(d);
+  kit.size(d.pv.width, d.pv.height, 1);
+  hideResults(d);
+  try {
+    await buildScript(d, kit);
+    drawInto(d, d.pv, kit, STILL_AT_S);
+    d.say(`时长约 ${Math.round(d.script.total)} 秒，共 ${d.script.segs.length} 段。按当前方案自动写配音和字幕。`);
+  } catch (e) {
+    console.error('video script', e);
+    d.say(failureText(e));
+    return;
+  }
+  const codecs = await probeCodecs();
+  d.$('vGo').disabled = !codecs;
+  if (!codecs) d.say(MSG_NO_ENCODER);
+}
+
+function stopPreview(d) {
+  if (!d.preview) return;
+  cancelAnimationFrame(d.preview.raf);
+  d.preview.audio.close().catch(() => {});
+  d.preview = null;
+  d.$('vPlay').textContent = '先看一遍';
+  if (!state.video) d.page.restoreView?.();
+}
+
+// The preview in real time: the sound plays and its clock picks the frame.
+async function play(d) {
+  if (d.preview) { stopPreview(d); return; }
+  const kit = d.page.kit();
+  if (!kit) return;
+  const audio = new AudioContext({ sampleRate: PREVIEW_RATE });
+  d.say(MSG_PREPARING_SOUND);
+  try {
+    await prepare(d);
+    const o = readOptions(d);
+    const track = await mixSoundtrack(d.script, { music: o.music, file: o.file }, await loadSoundAssets());
+    kit.size(d.pv.width, d.pv.height, 1);
+    const src = audio.createBufferSource();
+    src.buffer = track;
+    src.connect(audio.destination);
+    d.preview = { audio, start: audio.currentTime + SOUND_LEAD_S, raf: 0 };
+    src.start(d.preview.start);
+  } catch (e) {
+    console.error('preview', e);
+    d.say(failureText(e));
+    audio.close().catch(() => {});
+    return;
+  }
+  d.$('vPlay').textContent = '停止播放';
+  d.say('');
+  const tick = () => {
+    if (!d.preview) return;
+    const t = d.preview.audio.currentTime - d.preview.start;
+    if (t >= d.script.total) { stopPreview(d); return; }
+    drawInto(d, d.pv, kit, Math.max(0, t));
+    d.preview.raf = requestAnimationFrame(tick);
+  };
+  d.preview.raf = requestAnimationFrame(tick);
+}
+
+// Generating: the buttons while it runs, and back afterwards.
+function showGenerating(d, on) {
+  d.$('vGo').disabled = on;
+  d.$('vPlay').disabled = on;
+  d.$('vStop').hidden = !on;
+  d.bar.parentElement.hidden = !on;
+  if (on) d.bar.style.width = '0%';
+}
+
+// The frames as they are made: the bar and message on every report, the
+// preview canvas about twice a second.
+function generationReports(d) {
+  return {
+    progress(fraction, left) {
+      d.bar.style.width = (fraction * 100).toFixed(1) + '%';
+      d.say(progressText(fraction, left));
+    },
+    preview(picture) {
+      d.pv.getContext('2d').drawImage(picture, 0, 0, d.pv.width, d.pv.height);
+    },
+  };
+}
+
+function showOutcome(d, out, s) {
+  if (!out) { d.say(MSG_STOPPED); return; }
+  d.result = { ...out, script: s };
+  d.$('vSave').hidden = false;
+  d.$('vSrt').hidden = !(s.subs?.length > 0);
+  d.say(doneText(out.blob.size, s.total, out.audio));
+}
+
+async function generate(d) {
+  const kit = d.page.kit();
+  if (!kit || state.video) return;
+  state.video = true;
+  d.stopRequested = false;
+  hideResults(d);
+  showGenerating(d, true);
+  let rebuilt = false;
+  try {
+    stopPreview(d);
+    rebuilt = useFullQuality(kit, state.evaluation);
+    const s = await buildScript(d, kit);
+    const o = readOptions(d);
+    const [W, H] = frameSize(o.scale, o.vertical);
+    kit.size(W, H, 1);
+    const assets = (await probeCodecs())?.audio ? await loadSoundAssets() : {};
+    const reports = generationReports(d);
+    const out = await encodeVideo(kit, s, { ...o, assets, facts: d.facts, preview: reports.preview },
+      reports.progress, () => d.stopRequested);
+    showOutcome(d, out, s);
+  } catch (e) {
+    console.error('video', e);
+    d.say(failureText(e));
+  } finally {
+    state.video = false;
+    showGenerating(d, false);
+    d.page.restoreView?.();
+    if (rebuilt) rebuildScene();
+  }
+}
+
+const schemeName = () => state.scheme?.name || DEFAULT_SCHEME_NAME;
+
+async function chooseRecording(d) {
+  const file = d.$('vf').files?.[0];
+  d.recording = file ? await decodeRecording(file) : null;
+  await prepare(d);
+  if (file && !d.recording) d.say(RECORDING_UNREADABLE);
+}
+
+function saveVideo(d) {
+  if (!d.result) return;
+  const blob = d.result.blob;
+  saveExport(schemeName() + ' 三维动画.mp4', async () => new Uint8Array(await blob.arrayBuffer()), d.msg);
+}
+
+function saveSubtitles(d) {
+  if (!d.result) return;
+  const s = d.result.script;
+  saveExport(schemeName() + ' 字幕.txt', () => call('subtitleFile', { script: s }), d.msg);
+}
+
+function wireControls(d) {
+  const { $ } = d;
+  const again = () => prepare(d);
+  for (const id of ['vS', 'vo', 'vm', 've']) $(id).addEventListener('change', again);
+  $('vf').addEventListener('change', () => chooseRecording(d));
+  $('vPlay').addEventListener('click', () => play(d));
+  $('vGo').addEventListener('click', () => generate(d));
+  $('vStop').addEventListener('click', () => { d.stopRequested = true; });
+  $('vSave').addEventListener('click', () => saveVideo(d));
+  $('vSrt').addEventListener('click', () => saveSubtitles(d));
+}
+
 // page: {kit() → the scene kit or null, restoreView() → gives the 3D view its normal size back}
 export function wireVideoDialog(page, doc = document) {
   const dialog = doc.getElementById('dV');
   const body = doc.getElementById('dVb');
   if (!dialog || !body) return null;
   body.innerHTML = MARKUP;
-  const $ = (id) => doc.getElementById(id);
-  const pv = $('pv'), msg = $('vMsg'), bar = $('vPg');
-  const say = (t) => { msg.textContent = t; };
-
-  let script = null;
-  let facts = null;
-  let recording = null;   // decoded own recording
-  let result = null;
-  let stopRequested = false;
-  let preview = null;     // {audio, start, raf}
-
-  const options = () => {
-    const f = $('vS').value;
-    const voice = $('vo').checked;
-    return {
-      voice,
-      music: $('vm').checked,
-      vertical: f === 'v',
-      room: $('ve').checked,
-      scale: f === 'f' ? 2 / 3 : 1,
-      file: voice ? recording : null,
-    };
-  };
-
-  function planBox(kit) {
-    const box = kit.plan?.()?.box;
-    return Array.isArray(box) && box.length === 4 ? box : undefined;
-  }
-
-  async function buildScript(kit) {
-    const o = options();
-    const clips = await loadClipTable();
-    const ev = call('evaluatePlant', { scheme: state.scheme });
-    const box = planBox(kit);
-    const s = call('buildVideoScript', {
-      scheme: state.scheme, clips, ...(box ? { box } : {}), voice: o.voice, vertical: o.vertical, room: o.room, cta: false,
-    });
-    if (o.file) s.subs = [];  // own words: the clip texts would not match
-    script = s;
-    facts = overlayFacts(ev, productLabel);
-    return s;
-  }
-
-  function drawInto(canvas, kit, t) {
-    const ctx = canvas.getContext('2d');
-    renderFrame(kit, script, t);
-    ctx.drawImage(kit.rd?.domElement ?? kit.canvas, 0, 0, canvas.width, canvas.height);
-    drawVideoOverlay(ctx, canvas.width, canvas.height, t, kit, script, facts);
-  }
-
-  function sizePreview() {
-    const portrait = $('vS').value === 'v';
-    pv.width = portrait ? 540 : 960;
-    pv.height = portrait ? 960 : 540;
-  }
-
-  async function prepare() {
-    stopPreview();
-    const kit = page.kit();
-    if (!kit) return;
-    sizePreview();
-    kit.size(pv.width, pv.height, 1);
-    result = null;
-    $('vSave').hidden = true;
-    $('vSrt').hidden = true;
-    try {
-      await buildScript(kit);
-      drawInto(pv, kit, STILL_AT_S);
-      say(`时长约 ${Math.round(script.total)} 秒，共 ${script.segs.length} 段。按当前方案自动写配音和字幕。`);
-    } catch (e) {
-      console.error('video script', e);
-      say(failureText(e));
-      return;
-    }
-    const codecs = await probeCodecs();
-    $('vGo').disabled = !codecs;
-    if (!codecs) say(MSG_NO_ENCODER);
-  }
-
-  function stopPreview() {
-    if (!preview) return;
-    cancelAnimationFrame(preview.raf);
-    preview.audio.close().catch(() => {});
-    preview = null;
-    $('vPlay').textContent = '先看一遍';
-    if (!state.video) page.restoreView?.();
-  }
-
-  async function play() {
-    if (preview) { stopPreview(); return; }
-    const kit = page.kit();
-    if (!kit) return;
-    const audio = new AudioContext({ sampleRate: 48000 });
-    say(MSG_PREPARING_SOUND);
-    try {
-      await prepare();
-      const o = options();
-      const track = await mixSoundtrack(script, { music: o.music, file: o.file }, await loadSoundAssets());
-      kit.size(pv.width, pv.height, 1);
-      const src = audio.createBufferSource();
-      src.buffer = track;
-      src.connect(audio.destination);
-      preview = { audio, start: audio.currentTime + 0.1, raf: 0 };
-      src.start(preview.start);
-    } catch (e) {
-      console.error('preview', e);
-      say(failureText(e));
-      audio.close().catch(() => {});
-      return;
-    }
-    $('vPlay').textContent = '停止播放';
-    say('');
-    const tick = () => {
-      if (!preview) return;
-      const t = preview.audio.currentTime - preview.start;
-      if (t >= script.total) { stopPreview(); return; }
-      drawInto(pv, kit, Math.max(0, t));
-      preview.raf = requestAnimationFrame(tick);
-    };
-    preview.raf = requestAnimationFrame(tick);
-  }
-
-  async function generate() {
-    const kit = page.kit();
-    if (!kit || state.video) return;
-    state.video = true;
-    stopRequested = false;
-    result = null;
-    $('vGo').disabled = true;
-    $('vPlay').disabled = true;
-    $('vStop').hidden = false;
-    bar.parentElement.hidden = false;
-    bar.style.width = '0%';
-    $('vSave').hidden = true;
-    $('vSrt').hidden = true;
-    let rebuilt = false;
-    try {
-      stopPreview();
-      if (kit.opt?.vude && typeof kit.build === 'function' && state.evaluation) {
-        // The video is drawn at full quality even when the view runs light.
-        kit.opt.vude = false;
-        kit.build(state.evaluation);
-        const box = planBox(kit);
-        if (box) state.evaluation.box = box;
-        rebuilt = true;
-      }
-      const s = await buildScript(kit);
-      const o = options();
-      const [W, H] = frameSize(o.scale, o.vertical);
-      kit.size(W, H, 1);
-      const assets = (await probeCodecs())?.audio ? await loadSoundAssets() : {};
-      const out = await encodeVideo(kit, s, { ...o, assets, facts }, (fraction, left, canvas) => {
-        bar.style.width = (fraction * 100).toFixed(1) + '%';
-        say(progressText(fraction, left));
-        if (Math.round(fraction * 10000) % 7 === 0) pv.getContext('2d').drawImage(canvas, 0, 0, pv.width, pv.height);
-      }, () => stopRequested);
-      if (!out) {
-        say(MSG_STOPPED);
-      } else {
-        result = { ...out, script: s };
-        $('vSave').hidden = false;
-        $('vSrt').hidden = !(s.subs?.length > 0);
-        say(doneText(out.blob.size, s.total, out.audio));
-      }
-    } catch (e) {
-      console.error('video', e);
-      say(failureText(e));
-    } finally {
-      state.video = false;
-      $('vGo').disabled = false;
-      $('vPlay').disabled = false;
-      $('vStop').hidden = true;
-      bar.parentElement.hidden = true;
-      page.restoreView?.();
-      if (rebuilt) rebuildScene();
-    }
-  }
-
-  const schemeName = () => state.scheme?.name || DEFAULT_SCHEME_NAME;
-
-  $('vS').addEventListener('change', prepare);
-  for (const id of ['vo', 'vm', 've']) $(id).addEventListener('change', prepare);
-  $('vf').addEventListener('change', async () => {
-    const file = $('vf').files?.[0];
-    recording = file ? await decodeRecording(file) : null;
-    if (file && !recording) { await prepare(); say(RECORDING_UNREADABLE); return; }
-    await prepare();
-  });
-  $('vPlay').addEventListener('click', play);
-  $('vGo').addEventListener('click', generate);
-  $('vStop').addEventListener('click', () => { stopRequested = true; });
-  $('vSave').addEventListener('click', () => {
-    if (!result) return;
-    const blob = result.blob;
-    saveExport(schemeName() + ' 三维动画.mp4', async () => new Uint8Array(await blob.arrayBuffer()), msg);
-  });
-  $('vSrt').addEventListener('click', () => {
-    if (!result) return;
-    const s = result.script;
-    saveExport(schemeName() + ' 字幕.txt', () => call('subtitleFile', { script: s }), msg);
-  });
-  hooks.stopVideoPreview = stopPreview;
+  const d = dialogContext(page, doc);
+  wireControls(d);
+  hooks.stopVideoPreview = () => stopPreview(d);
 
   function open() {
     if (!state.scheme?.steps?.length || !page.kit()) return;
     rebuildScene();
     if (!dialog.open) dialog.showModal();
-    say('');
-    prepare();
+    d.say('');
+    prepare(d);
   }
-  return { open, prepare };
+  return { open, prepare: () => prepare(d) };
 }

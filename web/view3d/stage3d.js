@@ -39,9 +39,34 @@ export function nextFrameAt(drawnAt, doneAt) {
   return cost > SLOW_FRAME_MS ? doneAt + SLOW_FRAME_WAIT * cost : doneAt;
 }
 
-// Reduced quality on narrow windows and on machines with few threads.
+// The program's window marks its address with this, so the page knows that
+// a software renderer there is the fallback the window started with (no
+// usable graphics card), not a test browser's chosen one.
+export const APP_WINDOW_PARAM = 'app';
+// Renderer names of WebGL drawn on the processor.
+const SOFTWARE_RENDERER = /swiftshader|llvmpipe|softpipe|software/i;
+
+// True when WebGL here is drawn in software: asked once of a throw-away
+// context, which is given back at once.
+export function softwareRenderer(doc = globalThis.document) {
+  try {
+    const gl = doc?.createElement('canvas').getContext('webgl2');
+    if (!gl) return false;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) ?? '');
+    gl.getExtension('WEBGL_lose_context')?.loseContext();
+    return SOFTWARE_RENDERER.test(name);
+  } catch {
+    return false;
+  }
+}
+
+// Reduced quality on narrow windows, on machines with few threads, and in
+// the program's window when it draws in software.
 export function lowPowerDevice(win = globalThis) {
-  return win.innerWidth < LOW_POWER_WIDTH_PX || (win.navigator?.hardwareConcurrency ?? 8) <= LOW_POWER_THREADS;
+  if (win.innerWidth < LOW_POWER_WIDTH_PX || (win.navigator?.hardwareConcurrency ?? 8) <= LOW_POWER_THREADS) return true;
+  const inAppWindow = new URLSearchParams(win.location?.search ?? '').get(APP_WINDOW_PARAM) === '1';
+  return inAppWindow && softwareRenderer(win.document);
 }
 
 // `isPaused()` true while the view must stand still (a dialog is open);

@@ -11,7 +11,8 @@ namespace vude::api {
 inline constexpr int kMaxNesting = 256;
 
 // Why JSON text nests too deeply (Chinese), or nullopt. Brackets inside
-// strings do not count; the text need not be valid JSON otherwise.
-std::optional<std::string> nestingProblem(std::string_view json);
+// strings do not count; the text need not be valid JSON otherwise. A record
+// that will be stored inside others may be given a lower `limit`.
+std::optional<std::string> nestingProblem(std::string_view json, int limit = kMaxNesting);
 
 }  // namespace vude::api

@@ -93,6 +93,10 @@ std::vector<Record> builtinRecords();
 
 // JSON under the stored short keys: absent fields left out, whole numbers
 // written as integers, unknown keys of stored records appended unchanged.
+// Beside the stored fields each record carries, under kUnitLimitKey, the most
+// units a step of it may have (maxUnits of its kind) for the page to read;
+// a stored record's value of that key is ignored.
+inline constexpr const char* kUnitLimitKey = "nmax";
 nlohmann::ordered_json toJson(const Record& r);
 // The text of toJson(r), byte for byte, written straight from the record.
 std::string recordText(const Record& r);

@@ -111,7 +111,10 @@ inline bool isCrusher(const Record& r) { return isCrusher(r.kind); }
 bool isSingleUnit(Kind k);
 inline bool isSingleUnit(const Record& r) { return isSingleUnit(r.kind); }
 // Most identical units one step may have: 1 for the single-unit kinds, 4 for
-// screens and washers, 6 for every other machine.
+// screens and washers, 6 for every other machine. A model the catalog does
+// not know is held to the largest of these.
+inline constexpr int kMostScreenUnits = 4;
+inline constexpr int kMostUnits = 6;
 int maxUnits(Kind k);
 
 }  // namespace vude::catalog

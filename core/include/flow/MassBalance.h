@@ -16,6 +16,16 @@ namespace vude::flow {
 
 enum class WarnLevel { Bad, Tight };
 
+// Load ratios q / cap beyond which a machine is short of capacity ("不够")
+// or tight ("偏紧"). Every reader of a load takes its status from the load
+// record or these two figures.
+inline constexpr double kOverloadRatio = 1.02;
+inline constexpr double kTightRatio = 0.92;
+
+// How a machine copes with its load: within its rating, tight, short of
+// capacity, or not to be judged (material arrives, no rated capacity known).
+enum class LoadStatus { Ok, Tight, Over, Unknown };
+
 struct Warning {
   WarnLevel level = WarnLevel::Tight;
   std::string text;
@@ -38,6 +48,7 @@ struct StepLoad {
   double r = 0;    // load ratio q / cap
   int need = 1;    // units needed
   double d97 = 0;  // size 97 % of the entering material passes [mm]
+  LoadStatus status = LoadStatus::Ok;  // written as "st"
   std::vector<OutletFlow> outs;  // one per outlet, in outlet order
   std::vector<Warning> warn;
 };
@@ -68,6 +79,12 @@ struct FlowResult {
   int passes = 0;     // passes run
   double change = 0;  // largest change of an entering total in the last pass [t/h]
 };
+
+// The status of a load from its q, cap and r; the step's load warning, when
+// it has one, comes first among its warnings and says the same in words.
+LoadStatus loadStatus(const StepLoad& load);
+// "ok", "tight", "over" or "unknown".
+const char* statusKey(LoadStatus status);
 
 // Applies `normaliseGroups` to the scheme in place, then balances it. Steps
 // whose model the catalog does not know take part as pass-through steps

@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/Nesting.h"
+
 namespace vude::scheme {
 
 using Json = nlohmann::ordered_json;
@@ -28,6 +30,10 @@ inline constexpr int kSchemeFileVersion = 1;
 inline constexpr const char* kSchemeFileExtension = ".vude";
 // Larger files are refused before they are read [bytes].
 inline constexpr std::size_t kSchemeFileMaxBytes = 16u * 1024u * 1024u;
+// Deepest nesting a file may have: its scheme is stored two levels deeper in
+// the data file (schemes → id → s) than in the file, and the data file and
+// the core's arguments take no more than api::kMaxNesting.
+inline constexpr int kSchemeFileMaxNesting = api::kMaxNesting - 2;
 // Appended to the model name of a received product whose name the user
 // already has with other data.
 inline constexpr const char* kImportedSuffix = " (导入)";

@@ -5,6 +5,7 @@
 
 #include "api/Modules.h"
 #include "api/Nesting.h"
+#include "api/UserError.h"
 
 namespace vude::api {
 namespace {
@@ -29,17 +30,14 @@ const Registry& registry() {
   return r;
 }
 
+constexpr const char* kInternalError = "内部错误，计算没有完成";
+
 Answer fail(const std::string& message) {
   return {false, dumpJson(Json{{"error", message}})};
 }
 
-// Messages meant for the user are Chinese; anything without a single
-// non-ASCII byte is a library's or a programmer's text and is not shown.
-bool readable(const char* message) {
-  for (const char* c = message; *c; ++c)
-    if (static_cast<unsigned char>(*c) >= 0x80) return true;
-  return false;
-}
+// Only errors typed as the user's (ApiError, UserError.h) show their text.
+bool forTheUser(const std::exception& e) { return dynamic_cast<const UserMessage*>(&e) != nullptr; }
 
 }  // namespace
 
@@ -54,6 +52,8 @@ Answer call(std::string_view name, std::string_view jsonArgs) {
     if (args.is_null()) args = Json::object();
     if (!args.is_object()) return fail("参数必须是 JSON 对象");
     return {true, (*h)(args)};
+  } catch (const ApiError& e) {
+    return fail(e.what());
   } catch (const Json::parse_error&) {
     return fail("参数不是有效的 JSON");
   } catch (const Json::out_of_range&) {
@@ -63,9 +63,9 @@ Answer call(std::string_view name, std::string_view jsonArgs) {
   } catch (const std::bad_alloc&) {
     return fail("参数太大，内存不够");
   } catch (const std::exception& e) {
-    return fail(readable(e.what()) ? e.what() : "内部错误，计算没有完成");
+    return fail(forTheUser(e) ? e.what() : kInternalError);
   } catch (...) {
-    return fail("内部错误，计算没有完成");
+    return fail(kInternalError);
   }
 }
 

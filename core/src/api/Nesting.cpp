@@ -2,7 +2,7 @@
 
 namespace vude::api {
 
-std::optional<std::string> nestingProblem(std::string_view json) {
+std::optional<std::string> nestingProblem(std::string_view json, int limit) {
   int depth = 0;
   bool inString = false;
   for (std::size_t i = 0; i < json.size(); ++i) {
@@ -13,8 +13,7 @@ std::optional<std::string> nestingProblem(std::string_view json) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxNesting)
-        return "数据嵌套超过 " + std::to_string(kMaxNesting) + " 层，不是本软件保存的记录";
+      if (++depth > limit) return "数据嵌套超过 " + std::to_string(limit) + " 层，不是本软件保存的记录";
     } else if (c == ']' || c == '}') {
       --depth;
     }

@@ -23,6 +23,40 @@ constexpr int kPileDirections = 24;          // every 15°
 constexpr double kMultiSegmentPenalty = 10;  // a product route of more than one belt
 constexpr double kPileTowardsZBonus = 3;     // piles on the +z side of their source read better
 
+// A product pile grows with its flow: 4.2 m + √(flow [t/h]) / 5, held within
+// 4.8 … 9 m; its radius is 1.28 × its height, and the belt onto it ends
+// 2.3 m above its top.
+constexpr double kPileBaseHeightM = 4.2;
+constexpr double kPileRootFlowPerM = 5;      // √(t/h) per metre of pile height
+constexpr double kPileLowestM = 4.8;
+constexpr double kPileHighestM = 9.0;
+constexpr double kPileRadiusPerHeight = 1.28;
+constexpr double kBeltHeadAbovePileM = 2.3;
+
+// Product belt candidates: the lengths added to the shortest run from a
+// point port and from a single line, the room a straight belt leaves past the
+// pile's edge, and where a collecting belt under a line ends (beyond the
+// line's end and above the port).
+constexpr std::array<double, 2> kPointExtraRunsM = {0.0, 10.0};
+constexpr std::array<double, 3> kLineExtraRunsM = {0.0, 8.0, 16.0};
+constexpr double kPastPileM = 2;
+constexpr double kHeadBeyondLineM = 2.4;
+constexpr double kHeadAbovePortM = 0.8;
+
+// Material leaves a belt head 1 m lower for the next belt, never below 0.9 m.
+constexpr double kDropM = 1;
+constexpr double kLowestDropM = 0.9;
+
+// Where a route may discharge onto a belt: points 1.2 m above it, at the
+// fractions first, first + step, … of its length (count of them).
+constexpr double kJoinRiseM = 1.2;
+struct JoinPoints {
+  double first, step;
+  int count;
+};
+constexpr JoinPoints kMachineJoinPoints{0.1, 0.06, 11};  // 0.1 … 0.7
+constexpr JoinPoints kProductJoinPoints{0.04, 0.05, 16};  // 0.04 … 0.79
+
 // The plan directions a product belt may take (unit x and z), worked out once.
 const std::pair<std::array<double, kPileDirections>, std::array<double, kPileDirections>>& pileDirections() {
   static const auto dirs = [] {
@@ -67,6 +101,26 @@ bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.
 
 bool insideRect(const layout::Rect& r, double x, double z) {
   return x >= r[0] && x <= r[1] && z >= r[2] && z <= r[3];
+}
+
+// Join point k of belt b (see JoinPoints).
+Point3 joinPoint(const BeltSegment& b, const JoinPoints& points, int k) {
+  const double fr = points.first + points.step * k;
+  return {b.a.x + (b.b.x - b.a.x) * fr, b.a.y + (b.b.y - b.a.y) * fr + kJoinRiseM, b.a.z + (b.b.z - b.a.z) * fr};
+}
+
+struct PileSize {
+  double h = 0;      // height [m]
+  double r = 0;      // radius [m]
+  double headY = 0;  // height at which the belt onto it ends [m]
+};
+
+PileSize pileSizeFor(double flowTph) {
+  PileSize size;
+  size.h = std::clamp(kPileBaseHeightM + std::sqrt(flowTph) / kPileRootFlowPerM, kPileLowestM, kPileHighestM);
+  size.r = kPileRadiusPerHeight * size.h;
+  size.headY = size.h + kBeltHeadAbovePileM;
+  return size;
 }
 
 // Scores this close count as a tie: candidates that are equal in exact
@@ -302,10 +356,8 @@ class Router {
         if (!member) continue;
       }
       const bool hasSource = b.i >= 0 && b.i < steps();
-      for (int k = 0; k <= 10; ++k) {
-        const double fr = 0.1 + 0.06 * k;
-        const Point3 pt{b.a.x + (b.b.x - b.a.x) * fr, b.a.y + (b.b.y - b.a.y) * fr + 1.2,
-                        b.a.z + (b.b.z - b.a.z) * fr};
+      for (int k = 0; k < kMachineJoinPoints.count; ++k) {
+        const Point3 pt = joinPoint(b, kMachineJoinPoints, k);
         if (hasSource && insideRect(site_.rect[b.i], pt.x, pt.z)) continue;
         for (Route& r : portRoutes(p, pt)) {
           if (e.marked && tooSteep(r, kJoinSlope)) continue;
@@ -378,9 +430,8 @@ class Router {
     return {start, {start.x + dx * run, H, start.z + dz * run}};
   }
 
-  static Point3 dropFrom(const Point3& head) { return {head.x, std::max(0.9, head.y - 1), head.z}; }
+  static Point3 dropFrom(const Point3& head) { return {head.x, std::max(kLowestDropM, head.y - kDropM), head.z}; }
 
-  // The pile a route ends on: 1.1 m beyond its last point along its last plan direction.
   // The plan direction (dx, dz) as a unit vector; +x when it has no length.
   static std::pair<double, double> planUnit(double dx, double dz) {
     const double d = std::hypot(dx, dz);
@@ -388,6 +439,7 @@ class Router {
     return {1.0, 0.0};
   }
 
+  // The pile a route ends on: 1.1 m beyond its last point along its last plan direction.
   static PileSpot pileBeyond(const Route& r, double radius, double height) {
     const Leg& l = r.back();
     const auto [dx, dz] = planUnit(l.b.x - l.a.x, l.b.z - l.a.z);
@@ -448,6 +500,30 @@ class Router {
     }
   }
 
+  // The cheapest product route and its pile so far, scored as consider()
+  // decides; the route is copied only when it becomes the best.
+  struct ProductChoice {
+    const Site& site;
+    const std::vector<int>& own;
+    double sourceZ;
+    Candidate best;
+    Route scratch;  // the candidate being scored, its room kept from one to the next
+
+    void score(const Route& route, const PileSpot& spot, bool collected) {
+      const double extra = route.size() > 1 ? kMultiSegmentPenalty : 0;
+      const double bonus = spot.z > sourceZ ? kPileTowardsZBonus : 0;
+      const double limit = hopelessFrom(best.cost, kTieCost, [&](double rc) { return rc + extra - bonus; });
+      const double cost = routeCost(route, own, &spot, site, limit) + extra - bonus;
+      if (!(cost < best.cost - kTieCost)) return;
+      Candidate c;
+      c.cost = cost;
+      c.route = route;
+      c.pile = spot;
+      c.collected = collected;
+      best = std::move(c);
+    }
+  };
+
   void productEdge(const Edge& e, const std::vector<int>& group, int leader) {
     const bool grouped = !group.empty();
     std::vector<CollectingBelt> collecting;
@@ -470,110 +546,111 @@ class Router {
 
     const layout::OutPort p = port(e.s, e.j);
     if (collecting.empty() && p.t == layout::PortType::None) return;
-    const double h = std::clamp(4.2 + std::sqrt(f) / 5, 4.8, 9.0);
-    const double r = 1.28 * h;
-    const double H = h + 2.3;
-    const double run = (H - p.y) / kProductSlope;
+    const PileSize size = pileSizeFor(f);
 
     const std::vector<int> own = grouped ? group : std::vector<int>{e.s};
-    const double sourceZ = y_.P[e.s].z;
-    Candidate best;
-    // The route is copied only when it becomes the best so far.
-    auto score = [&](const Route& route, const PileSpot& spot, bool collected) {
-      const double extra = route.size() > 1 ? kMultiSegmentPenalty : 0;
-      const double bonus = spot.z > sourceZ ? kPileTowardsZBonus : 0;
-      const double limit = hopelessFrom(best.cost, kTieCost, [&](double rc) { return rc + extra - bonus; });
-      const double cost = routeCost(route, own, &spot, site_, limit) + extra - bonus;
-      if (!(cost < best.cost - kTieCost)) return;  // as consider() decides
-      Candidate c;
-      c.cost = cost;
-      c.route = route;
-      c.pile = spot;
-      c.collected = collected;
-      best = std::move(c);
-    };
-    Route scratch;  // the candidate being scored, its room kept from one to the next
-
+    ProductChoice choice{site_, own, y_.P[e.s].z, {}, {}};
     const auto pp = s_.steps[e.s].pp.find(e.j);
-    if (pp != s_.steps[e.s].pp.end()) {
-      const double cx = pp->second.x, cz = pp->second.z;
-      const PileSpot spot{cx, cz, r, h};
-      if (!collecting.empty()) {
-        for (const CollectingBelt& cb : collecting) {
-          const Point3 start = dropFrom(cb.belt.b);
-          for (Route& rest : straightOrBent(start, shortOf(start, cx, cz, H))) {
-            scratch.assign(1, cb.belt);
-            scratch.insert(scratch.end(), rest.begin(), rest.end());
-            score(scratch, spot, true);
-          }
+    if (pp != s_.steps[e.s].pp.end())
+      routesToPileAt(choice, collecting, p, pp->second.x, pp->second.z, size);
+    else
+      routesToFreePile(choice, collecting, p, size);
+    if (!std::isfinite(choice.best.cost) || !choice.best.pile) return;
+    addProduct(e, group, leader, f, !collecting.empty(), size, choice.best);
+  }
+
+  // A pile the user put at (cx, cz): from each collecting belt, or else from
+  // the port, the routes to the point 1.1 m short of it.
+  void routesToPileAt(ProductChoice& choice, const std::vector<CollectingBelt>& collecting, const layout::OutPort& p,
+                      double cx, double cz, const PileSize& size) const {
+    const PileSpot spot{cx, cz, size.r, size.h};
+    if (!collecting.empty()) {
+      for (const CollectingBelt& cb : collecting) {
+        const Point3 start = dropFrom(cb.belt.b);
+        for (Route& rest : straightOrBent(start, shortOf(start, cx, cz, size.headY))) {
+          choice.scratch.assign(1, cb.belt);
+          choice.scratch.insert(choice.scratch.end(), rest.begin(), rest.end());
+          choice.score(choice.scratch, spot, true);
         }
-      } else if (p.t != layout::PortType::None) {
-        const Point3 from{p.x, p.y, p.z};
-        for (Route& route : portRoutes(p, shortOf(from, cx, cz, H))) score(route, spot, false);
       }
-    } else {
-      const auto& dirX = pileDirections().first;
-      const auto& dirZ = pileDirections().second;
-      auto fan = [&](const Route& lead, const Point3& start, bool collected) {
-        for (int d = 0; d < kPileDirections; ++d) {
-          scratch.assign(lead.begin(), lead.end());
-          scratch.push_back(productLeg(start, dirX[d], dirZ[d], H));
-          const PileSpot spot = pileBeyond(scratch, r, h);
-          score(scratch, spot, collected);
+    } else if (p.t != layout::PortType::None) {
+      const Point3 from{p.x, p.y, p.z};
+      for (Route& route : portRoutes(p, shortOf(from, cx, cz, size.headY))) choice.score(route, spot, false);
+    }
+  }
+
+  // A pile placed by the routing: belts in every pile direction from each
+  // collecting belt, from a point port, or along and off a line port.
+  void routesToFreePile(ProductChoice& choice, const std::vector<CollectingBelt>& collecting,
+                        const layout::OutPort& p, const PileSize& size) const {
+    const auto& dirX = pileDirections().first;
+    const auto& dirZ = pileDirections().second;
+    const double H = size.headY;
+    const double run = (H - p.y) / kProductSlope;
+    Route& scratch = choice.scratch;
+    auto fan = [&](const Route& lead, const Point3& start, bool collected) {
+      for (int d = 0; d < kPileDirections; ++d) {
+        scratch.assign(lead.begin(), lead.end());
+        scratch.push_back(productLeg(start, dirX[d], dirZ[d], H));
+        const PileSpot spot = pileBeyond(scratch, size.r, size.h);
+        choice.score(scratch, spot, collected);
+      }
+    };
+    if (!collecting.empty()) {
+      for (const CollectingBelt& cb : collecting) fan(Route{cb.belt}, dropFrom(cb.belt.b), true);
+    } else if (p.t == layout::PortType::Point) {
+      for (int d = 0; d < kPileDirections; ++d)
+        for (double extra : kPointExtraRunsM) {
+          const Point3 tail{p.x - dirX[d] * p.back, p.y, p.z - dirZ[d] * p.back};
+          const double len = run + extra;
+          scratch.assign(1, Leg{tail, {tail.x + dirX[d] * len, H, tail.z + dirZ[d] * len}});
+          const PileSpot spot = pileBeyond(scratch, size.r, size.h);
+          choice.score(scratch, spot, false);
         }
-      };
-      if (!collecting.empty()) {
-        for (const CollectingBelt& cb : collecting) fan(Route{cb.belt}, dropFrom(cb.belt.b), true);
-      } else if (p.t == layout::PortType::Point) {
-        for (int d = 0; d < kPileDirections; ++d)
-          for (double extra : {0.0, 10.0}) {
-            const Point3 tail{p.x - dirX[d] * p.back, p.y, p.z - dirZ[d] * p.back};
-            const double len = run + extra;
-            scratch.assign(1, Leg{tail, {tail.x + dirX[d] * len, H, tail.z + dirZ[d] * len}});
-            const PileSpot spot = pileBeyond(scratch, r, h);
-            score(scratch, spot, false);
+    } else if (p.t == layout::PortType::Line) {
+      const double ax = p.ax == layout::Axis::X ? 1 : 0;
+      const double az = p.ax == layout::Axis::Z ? 1 : 0;
+      for (double sg : {1.0, -1.0}) {
+        if (p.only && sg < 0) break;
+        const Point3 tail{p.x - sg * ax * p.half, p.y, p.z - sg * az * p.half};
+        if (p.isSingle()) {
+          for (double extra : kLineExtraRunsM) {
+            const double len = std::max(run, 2 * p.half + size.r + kPastPileM) + extra;
+            scratch.assign(1, Leg{tail, {tail.x + sg * ax * len, H, tail.z + sg * az * len}});
+            const PileSpot spot = pileBeyond(scratch, size.r, size.h);
+            choice.score(scratch, spot, false);
           }
-      } else if (p.t == layout::PortType::Line) {
-        const double ax = p.ax == layout::Axis::X ? 1 : 0;
-        const double az = p.ax == layout::Axis::Z ? 1 : 0;
-        for (double sg : {1.0, -1.0}) {
-          if (p.only && sg < 0) break;
-          const Point3 tail{p.x - sg * ax * p.half, p.y, p.z - sg * az * p.half};
-          if (p.isSingle()) {
-            for (double extra : {0.0, 8.0, 16.0}) {
-              const double len = std::max(run, 2 * p.half + r + 2) + extra;
-              scratch.assign(1, Leg{tail, {tail.x + sg * ax * len, H, tail.z + sg * az * len}});
-              const PileSpot spot = pileBeyond(scratch, r, h);
-              score(scratch, spot, false);
-            }
-          }
-          const double m = (p.ext ? std::max(p.half, *p.ext) : p.half) + 2.4;
-          const Point3 head{p.x + sg * ax * m, p.y + 0.8, p.z + sg * az * m};
-          fan(Route{{tail, head}}, dropFrom(head), false);
         }
+        const double m = (p.ext ? std::max(p.half, *p.ext) : p.half) + kHeadBeyondLineM;
+        const Point3 head{p.x + sg * ax * m, p.y + kHeadAbovePortM, p.z + sg * az * m};
+        fan(Route{{tail, head}}, dropFrom(head), false);
       }
     }
-    if (!std::isfinite(best.cost) || !best.pile) return;
+  }
 
+  // The chosen product route's belts and its pile.
+  void addProduct(const Edge& e, const std::vector<int>& group, int leader, double f, bool collected,
+                  const PileSize& size, const Candidate& best) {
+    const bool grouped = !group.empty();
     BeltSegment proto;
     proto.i = leader;
     proto.j = e.j;
     proto.t = -1;
     // A collecting belt carries the whole group; without one the leader's
     // belt carries its own flow and the others are added where they join it.
-    proto.q = grouped && collecting.empty() ? flowOf(leader, 0) : f;
+    proto.q = grouped && !collected ? flowOf(leader, 0) : f;
     proto.size = d50(e.s, e.j);
     proto.kind = BeltKind::Out;
     proto.cost = best.cost;
-    if (grouped && !collecting.empty()) proto.mem = group;
+    if (grouped && collected) proto.mem = group;
     const int first = addRoute(best.route, proto);
     for (std::size_t n = 0; n < best.route.size(); ++n) productRoute_[leader].push_back(first + static_cast<int>(n));
 
     Pile pile;
     pile.x = best.pile->x;
     pile.z = best.pile->z;
-    pile.r = r;
-    pile.h = h;
+    pile.r = size.r;
+    pile.h = size.h;
     pile.i = leader;
     pile.j = e.j;
     pile.size = proto.size;
@@ -599,10 +676,8 @@ class Router {
         for (int bi : productRoute_[leader]) {
           const BeltSegment& b = site_.belts()[bi];
           if (b.jn) continue;
-          for (int k = 0; k <= 15; ++k) {
-            const double fr = 0.04 + 0.05 * k;
-            const Point3 pt{b.a.x + (b.b.x - b.a.x) * fr, b.a.y + (b.b.y - b.a.y) * fr + 1.2,
-                            b.a.z + (b.b.z - b.a.z) * fr};
+          for (int k = 0; k < kProductJoinPoints.count; ++k) {
+            const Point3 pt = joinPoint(b, kProductJoinPoints, k);
             for (Route& r : portRoutes(p, pt)) {
               if (tooSteep(r, limit)) continue;
               Candidate c;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "api/UserError.h"
+
 namespace vude::catalog {
 namespace {
 
@@ -12,7 +14,7 @@ double readCapacity(std::string_view s, std::string_view token) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
   if (text.empty() || end != text.c_str() + text.size() || !(v >= 0))
-    throw std::invalid_argument("产量写法不对：" + std::string(token));
+    throw api::InvalidInput("产量写法不对：" + std::string(token));
   return v;
 }
 
@@ -26,7 +28,7 @@ std::vector<CapacityRow> parseCapacityText(std::span<const double> ladder, std::
     if (blank == std::string_view::npos) blank = text.size();
     const std::string_view token = text.substr(pos, blank - pos);
     pos = blank + 1;
-    if (start + rows.size() >= ladder.size()) throw std::invalid_argument("产量比排料口档位多：" + std::string(text));
+    if (start + rows.size() >= ladder.size()) throw api::InvalidInput("产量比排料口档位多：" + std::string(text));
     const double setting = ladder[start + rows.size()];
     const std::size_t dash = token.find('-');
     if (dash == std::string_view::npos) {
@@ -44,7 +46,7 @@ std::vector<CapacityRow> parseCapacityText(std::span<const double> ladder, std::
 std::size_t ladderIndex(std::span<const double> ladder, double settingMm) {
   for (std::size_t i = 0; i < ladder.size(); ++i)
     if (ladder[i] == settingMm) return i;
-  throw std::invalid_argument("排料口档位里没有 " + std::to_string(settingMm) + " mm");
+  throw api::InvalidInput("排料口档位里没有 " + std::to_string(settingMm) + " mm");
 }
 
 }  // namespace vude::catalog

@@ -60,8 +60,8 @@ bool isSingleUnit(Kind k) {
 
 int maxUnits(Kind k) {
   if (isSingleUnit(k)) return 1;
-  if (k == Kind::screen || k == Kind::washer) return 4;
-  return 6;
+  if (k == Kind::screen || k == Kind::washer) return kMostScreenUnits;
+  return kMostUnits;
 }
 
 }  // namespace vude::catalog

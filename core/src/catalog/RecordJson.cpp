@@ -6,6 +6,7 @@
 
 #include "api/JsonWriter.h"
 #include "api/Registry.h"
+#include "api/UserError.h"
 #include "JsonNumber.h"
 #include "catalog/Catalog.h"
 
@@ -104,6 +105,7 @@ Json toJson(const Record& r) {
   j["series"] = r.series;
   j["cat"] = r.cat;
   j["kind"] = std::string(kindKey(r.kind));
+  j[kUnitLimitKey] = maxUnits(r.kind);
   if (!r.look.empty()) j["look"] = r.look;
   if (!r.voice.empty()) j["voice"] = r.voice;
   j["note"] = r.note;
@@ -158,6 +160,7 @@ std::string recordText(const Record& r) {
   key("series").string(r.series);
   key("cat").string(r.cat);
   key("kind").string(kindKey(r.kind));
+  key(kUnitLimitKey).integer(maxUnits(r.kind));
   if (!r.look.empty()) key("look").string(r.look);
   if (!r.voice.empty()) key("voice").string(r.voice);
   key("note").string(r.note);
@@ -219,7 +222,7 @@ void overlayJson(Record& r, const Json& stored) {
     else if (key == "kind") {
       std::optional<Kind> k;
       if (v.is_string()) k = kindFromKey(v.get_ref<const std::string&>());
-      if (!k) throw std::invalid_argument("未知的设备类型：" + v.dump());
+      if (!k) throw api::InvalidInput("未知的设备类型：" + v.dump());
       r.kind = *k;
     } else if (key == "price") r.price = readNumber(v).value_or(0);
     else if (key == "f") setIf(r.f, readNumber(v));
@@ -235,6 +238,7 @@ void overlayJson(Record& r, const Json& stored) {
     else if (key == "p") setIf(r.p, readPowerText(v));
     else if (key == "ch") setIf(r.ch, readChambers(v));
     else if (key == "po") setIf(r.po, readMotorOptions(v));
+    else if (key == kUnitLimitKey) {}  // follows from the kind, never stored apart from it
     else if (key == "track") r.track = truthy(v);
     else if (key == "mine") r.mine = truthy(v);
     else {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "api/Modules.h"
 #include "control/ControlDiagram.h"
@@ -34,6 +35,16 @@ int nodeArg(const control::Numbering& n, const Json& args) {
 control::SeqState seqArg(const control::Numbering& n, const Json& args) {
   if (!args.contains("seq") || args["seq"].is_null()) return control::allRunning(n);
   return control::seqFromJson(n, args["seq"]);
+}
+
+// Plant seconds to advance by: time does not run back, and a step that is
+// not a real figure would end every wait at once.
+double dtArg(const Json& args) {
+  if (!args.contains("dt")) return needNumber(args, "dt");  // its message for a missing argument
+  const Json& dt = args["dt"];
+  if (!dt.is_number() || !std::isfinite(dt.get<double>()) || dt.get<double>() < 0)
+    throw ApiError("dt 要是不小于 0 的数");
+  return dt.get<double>();
 }
 
 Json answer(const control::Numbering& n, const control::SeqStep& s) {
@@ -73,8 +84,7 @@ void registerControlApi(Registry& r) {
   });
   r.add("advance", [](const Json& args) {
     const Plant p = plantOf(args);
-    const double dt = std::max(0.0, needNumber(args, "dt"));  // time does not run back
-    return answer(p.n, control::advance(p.n, seqArg(p.n, args), dt));
+    return answer(p.n, control::advance(p.n, seqArg(p.n, args), dtArg(args)));
   });
   r.add("layoutControlDiagram", [](const Json& args) {
     const plant::Evaluation e = plant::evaluatePlant(scheme::schemeArg(args));

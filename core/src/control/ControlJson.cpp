@@ -1,6 +1,8 @@
 #include "control/ControlJson.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "belts/RoutingJson.h"
 #include "scheme/JsonNumber.h"
@@ -90,17 +92,29 @@ SeqState seqFromJson(const Numbering& n, const Json& j) {
     }
   }
   if (j.contains("run") && !j["run"].is_null()) {
+    // Checked whole: a record the sequencer never wrote would run a sequence
+    // that skips, repeats or reports done steps that never happened.
     const Json& r = j["run"];
     if (!r.is_object() || !r.contains("ids") || !r["ids"].is_array()) throw ApiError("seq.run 不是有效的顺序记录");
     Sequence run;
-    for (const Json& id : r["ids"]) run.nodes.push_back(nodeOf(n, id));
-    const Json& k = r.value("k", Json(0));
+    std::set<int> seen;
+    for (const Json& id : r["ids"]) {
+      const int v = nodeOf(n, id);
+      if (!seen.insert(v).second) throw ApiError("seq.run.ids 里设备 " + n.nodes[v].id + " 出现了两次");
+      run.nodes.push_back(v);
+    }
+    if (run.nodes.empty()) throw ApiError("seq.run.ids 是空的，没有要启动或停的设备");
+    const int count = static_cast<int>(run.nodes.size());
+    const Json k = r.value("k", Json());
+    const double kValue = k.is_number() ? k.get<double>() : -1;
+    if (!(kValue >= 0 && kValue <= count && kValue == std::trunc(kValue)))
+      throw ApiError("seq.run.k 要是 0 到 " + std::to_string(count) + " 之间的整数");
+    run.next = static_cast<int>(kValue);
     const Json& left = r.value("left", Json(0));
-    if (!k.is_number() || !left.is_number()) throw ApiError("seq.run 的 k 和 left 必须是数字");
-    run.next = std::clamp(k.get<int>(), 0, static_cast<int>(run.nodes.size()));
+    if (!left.is_number() || !std::isfinite(left.get<double>())) throw ApiError("seq.run.left 要是数字");
     run.leftS = left.get<double>();
-    const Json& dir = r.value("dir", Json("start"));
-    if (dir != "start" && dir != "stop") throw ApiError("seq.run.dir 只能是 start 或 stop");
+    const Json dir = r.value("dir", Json());
+    if (dir != "start" && dir != "stop") throw ApiError("seq.run.dir 要是 start 或 stop");
     run.start = dir == "start";
     s.run = std::move(run);
   }

@@ -55,8 +55,14 @@ int stopWaitS(const Node& node) {
 
 SeqState allRunning(const Numbering& n) { return {std::vector<NodeState>(n.nodes.size(), NodeState::On), std::nullopt}; }
 
+// A press repeated while its own sequence runs changes nothing: starting
+// afresh would skip the wait in progress (stop) or put a machine that is
+// nearly up back to stopped (start).
+bool sameRunning(const SeqState& s, bool start) { return s.run && s.run->start == start; }
+
 SeqStep startAll(const Numbering& n, SeqState s) {
   fit(n, s);
+  if (sameRunning(s, true)) return quiet(std::move(s));
   if (std::find(s.st.begin(), s.st.end(), NodeState::Trip) != s.st.end())
     return say(std::move(s), "先点“故障复位”，再启动");
   Sequence run;
@@ -70,6 +76,7 @@ SeqStep startAll(const Numbering& n, SeqState s) {
 
 SeqStep stopAll(const Numbering& n, SeqState s) {
   fit(n, s);
+  if (sameRunning(s, false)) return quiet(std::move(s));
   Sequence run;
   run.start = false;
   for (auto it = n.order.rbegin(); it != n.order.rend(); ++it)

@@ -5,6 +5,7 @@
 
 #include "catalog/Catalog.h"
 #include "docs/NumberForms.h"
+#include "flow/MassBalance.h"
 #include "flow/NumberText.h"
 #include "flow/SizeRangeLabel.h"
 #include "scheme/StepTitle.h"
@@ -15,9 +16,6 @@ namespace {
 using flow::numberText;
 using scheme::Scheme;
 using scheme::Step;
-
-constexpr double kShortOfCapacity = 1.02;  // above: "不够"
-constexpr double kTight = 0.92;            // above: "偏紧"
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -133,9 +131,14 @@ std::string machineText(const Scheme& s, int i) {
   return t;
 }
 
-std::string statusWord(double r) {
-  if (r > kShortOfCapacity) return "不够";
-  if (r > kTight) return "偏紧";
+// The card's word for the mass balance's judgement of a load.
+std::string statusWord(const flow::StepLoad& load) {
+  switch (flow::loadStatus(load)) {
+    case flow::LoadStatus::Over: return "不够";
+    case flow::LoadStatus::Tight: return "偏紧";
+    case flow::LoadStatus::Unknown: return "不明";
+    case flow::LoadStatus::Ok: break;
+  }
   return "够用";
 }
 
@@ -194,7 +197,7 @@ Table capacityTable(const plant::Evaluation& e) {
     const Step& st = e.S.steps[k];
     const flow::StepLoad& ld = e.F.st[k];
     t.push_back({scheme::stepTitle(e.S, static_cast<int>(k)), st.m + " × " + std::to_string(st.n),
-                 formatInt(ld.q) + " t/h", formatInt(ld.cap) + " t/h", percentText(ld.r), statusWord(ld.r)});
+                 formatInt(ld.q) + " t/h", formatInt(ld.cap) + " t/h", percentText(ld.r), statusWord(ld)});
   }
   return t;
 }

@@ -39,7 +39,7 @@ double maxFeedMm(const Step& s) {
 
 int unitLimit(const Step& s) {
   auto k = kindOf(s);
-  return k ? catalog::maxUnits(*k) : 6;
+  return k ? catalog::maxUnits(*k) : catalog::kMostUnits;
 }
 
 bool namesStep(const Scheme& s, std::string_view t) { return scheme::indexOf(s, t) >= 0; }

@@ -7,9 +7,6 @@
 #include "scheme/SchemeArg.h"
 
 namespace vude::api {
-namespace {
-
-}  // namespace
 
 void registerFlowApi(Registry& r) {
   r.addText("massBalance", [](const Json& args) {
@@ -23,6 +20,11 @@ void registerFlowApi(Registry& r) {
     scheme::Scheme s = scheme::schemeArg(args);
     flow::autoCount(s);
     return scheme::toJson(s);
+  });
+  // The load ratios above which a load is tight and short of capacity, for
+  // views that colour a ratio of their own (the control screen's bars).
+  r.add("loadThresholds", [](const Json&) {
+    return Json{{"tight", flow::kTightRatio}, {"over", flow::kOverloadRatio}};
   });
   r.add("sizeRangeLabel", [](const Json& args) {
     return Json(flow::sizeRangeLabel(flow::productFromJson(needObject(args, "product"))));

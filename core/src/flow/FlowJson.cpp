@@ -38,7 +38,7 @@ void write(api::JsonWriter& w, const FlowResult& f) {
   w.beginObject().key("st").beginArray();
   for (const StepLoad& l : f.st) {
     w.beginObject().member("all", l.all).member("by", l.by).member("q", l.q).member("cap", l.cap);
-    w.member("lo", l.lo).member("r", l.r).member("need", l.need).member("d97", l.d97);
+    w.member("lo", l.lo).member("r", l.r).member("need", l.need).member("d97", l.d97).member("st", statusKey(l.status));
     w.key("outs").beginArray();
     for (const OutletFlow& o : l.outs) w.beginObject().member("q", o.q).member("d", o.d).member("d50", o.d50).endObject();
     w.endArray().key("warn").beginArray();

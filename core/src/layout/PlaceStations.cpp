@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "api/UserError.h"
 #include "catalog/Catalog.h"
 #include "layout/Layout.h"
 #include "layout/StationGeometry.h"
@@ -53,7 +54,7 @@ struct Plant {
     for (int i = 0; i < N; ++i) {
       const scheme::Step& st = s.steps[i];
       rec[i] = catalog::lookupModel(st.m);
-      if (!rec[i]) throw std::invalid_argument("未知的设备型号：" + st.m);
+      if (!rec[i]) throw api::InvalidInput("未知的设备型号：" + st.m);
       for (const std::string& t : st.to) to[i].push_back(t == scheme::kJoinNext ? kJoin : find(t));
     }
     for (int i = 0; i < N; ++i) {

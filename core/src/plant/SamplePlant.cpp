@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "api/UserError.h"
 #include "catalog/Catalog.h"
 #include "catalog/StepRating.h"
 #include "flow/MassBalance.h"
@@ -66,7 +67,7 @@ void sizeToLoads(scheme::Scheme& s) {
 }  // namespace
 
 scheme::Scheme samplePlant(int steps, double tph) {
-  if (steps < 4) throw std::invalid_argument("生成的流程至少要 4 步");
+  if (steps < 4) throw api::InvalidInput("生成的流程至少要 4 步");
   scheme::Scheme s = scheme::newScheme();
   s.name = std::to_string(steps) + " 步测试线";
   s.tph = tph;

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "api/UserError.h"
+
 namespace vude::scheme {
 namespace {
 
@@ -119,7 +121,7 @@ const std::vector<std::string>& presetList() {
 Scheme buildPreset(int position) {
   const auto& all = presets();
   if (position < 0 || position >= static_cast<int>(all.size()))
-    throw std::out_of_range("没有这个现成方案");
+    throw api::NotFound("没有这个现成方案");
   const Preset& p = all[static_cast<std::size_t>(position)];
   Scheme s;
   s.name = p.name;

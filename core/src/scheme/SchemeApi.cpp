@@ -23,6 +23,7 @@ int stepIndexArg(const Json& args, const Scheme& s) {
 
 void registerSchemeApi(Registry& r) {
   r.add("newScheme", [](const Json&) { return scheme::toJson(scheme::newScheme()); });
+  r.add("defaultSchemeName", [](const Json&) { return Json(scheme::kDefaultSchemeName); });
   r.add("newStep", [](const Json& args) {
     const std::string m = needString(args, "m");
     if (!catalog::lookupModel(m)) throw ApiError("设备库里没有型号“" + m + "”");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "catalog/Catalog.h"
 #include "catalog/ProductKey.h"
@@ -78,14 +79,98 @@ void renameSteps(Json& scheme, const std::string& from, const std::string& to) {
     if (st.is_object() && st.contains("m") && st["m"] == from) st["m"] = to;
 }
 
+// The numbers of a received scheme that reading would change: reading
+// brings every stored number into its range (so a damaged data file still
+// opens), which for a file from elsewhere would change the plant silently.
+// Each is compared with what the reader makes of it; a number sent as text
+// is wrong whatever its value.
+class NumberCheck {
+ public:
+  void field(const std::string& where, const Json& sent, const Json* read) {
+    if (sent.is_null()) return;
+    if (!sent.is_number()) {
+      note(where + "写成了文字，要填数字");
+    } else if (!read || !read->is_number() || *read != sent) {
+      note(where + " " + sent.dump() + " 超出范围" + (read && read->is_number() ? "，最近能用的是 " + read->dump() : ""));
+    }
+  }
+  void list(const std::string& where, const Json& sent, const Json* read) {
+    if (!sent.is_array()) return;
+    for (std::size_t i = 0; i < sent.size(); ++i)
+      field(where, sent[i], read && read->is_array() && i < read->size() ? &(*read)[i] : nullptr);
+  }
+  std::optional<std::string> problem() const {
+    if (found_.empty()) return std::nullopt;
+    std::string text = "里面有不能用的数：";
+    for (std::size_t i = 0; i < found_.size(); ++i) text += (i ? "；" : "") + found_[i];
+    if (more_) text += "；另有 " + std::to_string(more_) + " 处";
+    return text;
+  }
+
+ private:
+  static constexpr std::size_t kListed = 6;  // the rest is only counted
+  void note(std::string text) {
+    if (found_.size() < kListed) found_.push_back(std::move(text));
+    else ++more_;
+  }
+  std::vector<std::string> found_;
+  std::size_t more_ = 0;
+};
+
+const Json* member(const Json& j, const char* key) {
+  if (!j.is_object()) return nullptr;
+  auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
+// With the catalog the scheme is read with (unit limits follow the models).
+std::optional<std::string> numberProblem(const Json& scheme) {
+  const Json read = toJson(schemeFromJson(scheme));
+  NumberCheck check;
+  struct Field {
+    const char* key;
+    const char* label;
+  };
+  constexpr Field kSchemeFields[] = {{"tph", "产量（吨/时）"}, {"top", "最大进料（mm）"}};
+  constexpr Field kStepFields[] = {{"n", "台数"}, {"css", "排料口（mm）"}, {"x", "位置"}, {"z", "位置"}};
+  constexpr Field kStepLists[] = {{"mesh", "筛孔（mm）"}, {"split", "分料比例（%）"}};
+  for (const Field& f : kSchemeFields)
+    if (const Json* v = member(scheme, f.key)) check.field(f.label, *v, member(read, f.key));
+  if (const Json* room = member(scheme, "room"))
+    for (const char* k : {"x", "z"})
+      if (const Json* v = member(*room, k)) check.field("电控房位置", *v, member(read["room"], k));
+  const Json* steps = member(scheme, "steps");
+  const Json* readSteps = member(read, "steps");
+  if (steps && steps->is_array() && readSteps && readSteps->size() == steps->size()) {
+    for (std::size_t i = 0; i < steps->size(); ++i) {
+      const Json& st = (*steps)[i];
+      const Json& rs = (*readSteps)[i];
+      const Json* m = member(st, "m");
+      const std::string where = "第 " + std::to_string(i + 1) + " 步" + (m && m->is_string() ? "（" + m->get<std::string>() + "）" : "") + "的";
+      for (const Field& f : kStepFields)
+        if (const Json* v = member(st, f.key)) check.field(where + f.label, *v, member(rs, f.key));
+      for (const Field& f : kStepLists)
+        if (const Json* v = member(st, f.key)) check.list(where + f.label, *v, member(rs, f.key));
+    }
+  }
+  return check.problem();
+}
+
 // Why `scheme` cannot be loaded (or, with `evaluate`, evaluated) where the
 // user's products are `products`, checked on a scratch copy of the catalog.
-std::optional<std::string> problemWith(const Json& scheme, const Json& products, bool evaluate = false) {
+// The catalog as it is where the user's products are `products`, for as
+// long as the returned scope lives.
+catalog::ScopedCatalog catalogWith(const Json& products) {
   catalog::Catalog scratch = catalog::catalog();
   scratch.mergeUserProducts(products);
-  catalog::ScopedCatalog with(std::move(scratch));
+  return catalog::ScopedCatalog(std::move(scratch));
+}
+
+std::optional<std::string> problemWith(const Json& scheme, const Json& products, bool evaluate = false) {
+  const catalog::ScopedCatalog with = catalogWith(products);
   if (auto problem = schemeProblem(scheme)) return problem;
   if (!evaluate) return std::nullopt;
+  if (auto problem = numberProblem(scheme)) return problem;
   try {
     plant::evaluatePlant(schemeFromJson(scheme));
   } catch (const std::exception&) {
@@ -120,12 +205,19 @@ Json schemeFile(const Json& scheme, const Json& userProducts, const std::string&
       if (const std::string* m = modelOf(p); m && used.count(*m) && countsInCatalog(p)) products[key] = p;
   // The file must open where only the built-in range and its own products are.
   if (auto problem = problemWith(scheme, products)) throw std::invalid_argument(*problem);
+  // Written as the plant was evaluated: a stored value the reader brings into
+  // range goes out in range, so the file opens again unchanged.
+  Json asRead;
+  {
+    const catalog::ScopedCatalog with = catalogWith(products);
+    asRead = toJson(schemeFromJson(scheme));
+  }
 
   Json file = Json::object();
   file["format"] = kSchemeFileFormat;
   file["version"] = kSchemeFileVersion;
   file["saved"] = saved;
-  file["scheme"] = scheme;
+  file["scheme"] = std::move(asRead);
   file["products"] = std::move(products);
   if (carried.is_object())
     for (const auto& [k, v] : carried.items())
@@ -135,6 +227,7 @@ Json schemeFile(const Json& scheme, const Json& userProducts, const std::string&
 
 std::variant<OpenedSchemeFile, std::string> readSchemeFile(std::string_view text, const Json& userProducts) {
   if (text.size() > kSchemeFileMaxBytes) return std::string(kSchemeFileTooLarge);
+  if (auto problem = api::nestingProblem(text, kSchemeFileMaxNesting)) return broken(*problem);
   Json file;
   try {
     file = Json::parse(text);

@@ -27,7 +27,6 @@ constexpr double kMaxMeshMm = 1000;                     // [mm] screen apertures
 constexpr double kMaxSettingMm = 1000;                  // [mm]; the rating keeps it in the model's range
 constexpr double kPlanBoundM = 2000;                    // [m] either way from the plant's origin
 constexpr int kMaxIndex = 1000;                         // chamber, motor option, row position
-constexpr int kUnknownModelUnits = 6;
 
 double within(double v, double lo, double hi) {
   if (std::isnan(v)) return lo;
@@ -38,7 +37,7 @@ int quarterTurns(int r) { return ((r % 4) + 4) % 4; }
 
 int unitsAllowed(const std::string& model) {
   const catalog::Record* r = catalog::lookupModel(model);
-  return r ? catalog::maxUnits(r->kind) : kUnknownModelUnits;
+  return r ? catalog::maxUnits(r->kind) : catalog::kMostUnits;
 }
 
 bool isKey(std::initializer_list<const char*> keys, const std::string& k) {
@@ -89,7 +88,7 @@ int unitCount(const Json& v) {
   if (!std::isfinite(d)) return 1;
   d = std::trunc(d);
   if (d < 1) return 1;
-  return static_cast<int>(std::min<double>(d, kUnknownModelUnits));
+  return static_cast<int>(std::min<double>(d, catalog::kMostUnits));
 }
 
 double meshNumber(const Json& v) {

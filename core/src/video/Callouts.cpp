@@ -11,6 +11,27 @@
 namespace vude::video {
 namespace {
 
+// When labels show, in seconds from their segment's start (+) or end (−).
+struct Window {
+  double fromStart;  // after t0
+  double toEnd;      // after t1 (negative: before it)
+};
+constexpr Window kFeederLabel{0.5, -1.5}, kCrusherLabel{1.1, 0.3}, kMachineLabel{1.8, 0.05};
+constexpr double kBeltLabelFromS = 0.4, kBeltLabelToS = 2.1;    // after t0, both
+constexpr double kPileLabelFromS = 1, kPileLabelStepS = 0.35;   // one pile after another
+// Cut-away windows: a primary crusher opens towards its segment's end.
+constexpr double kPrimaryCutFromEndS = -1.8, kPrimaryCutToEndS = 0.8;  // both after t1
+constexpr Window kStepCut{1.9, 0.55};
+
+// Where labels are pinned [m].
+constexpr double kBeltAlong = 0.62, kBeltAbove = 0.8;             // share of the belt, above it
+constexpr double kFeederBack = 4, kFeederAbove = 1.2, kFeederAside = 1;  // × the feeder's size factor, except aside
+constexpr double kCrusherAlong = 0.3, kCrusherAbove = 0.6;
+constexpr double kRowPast = 1.3, kRowHeight = 0.8, kRowAside = 1;  // past the last unit (× size), × machine height
+constexpr double kScreenAlong = 0.62, kScreenSlope = 0.34, kScreenAbove = 1.2;
+constexpr double kWasherHeight = 3.9, kOtherHeight = 4.6, kOtherAside = 1;
+constexpr double kPileAbove = 0.4;
+
 std::string powerText(const scheme::Step& st) {
   const catalog::Record* r = catalog::lookupModel(st.m);
   if (!r) return "";
@@ -49,20 +70,22 @@ void primaryCallouts(const plant::Evaluation& e, const Segment& g, std::vector<C
   const double x = e.Y.P[g.i].x, z = e.Y.P[g.i].z, mh = geo.E[layout::FHeight];
   const scheme::Step& feeder = e.S.steps[0];
   const scheme::Step& crusher = e.S.steps[g.i];
-  out.push_back({{x - 4 * geo.fk, geo.yj + mh + 1.2 * geo.fk, z + 1}, feeder.m, kwText(powerText(feeder)),
-                 CalloutColor::None, g.t0 + 0.5, g.t1 - 1.5});
-  out.push_back({{x + 0.3, geo.yj + mh + 0.6, z}, crusher.m, kwText(powerText(crusher)), CalloutColor::None,
-                 g.t0 + 1.1, g.t1 + 0.3});
+  out.push_back({{x - kFeederBack * geo.fk, geo.yj + mh + kFeederAbove * geo.fk, z + kFeederAside}, feeder.m,
+                 kwText(powerText(feeder)), CalloutColor::None, g.t0 + kFeederLabel.fromStart, g.t1 + kFeederLabel.toEnd});
+  out.push_back({{x + kCrusherAlong, geo.yj + mh + kCrusherAbove, z}, crusher.m, kwText(powerText(crusher)),
+                 CalloutColor::None, g.t0 + kCrusherLabel.fromStart, g.t1 + kCrusherLabel.toEnd});
 }
 
 void stepCallouts(const plant::Evaluation& e, const Segment& g, std::vector<Callout>& out) {
   const int i = g.i;
   for (const belts::BeltSegment& b : e.R.B) {
     if (b.t != i || !b.last || b.jn) continue;
-    const Vec3 at{b.a.x + (b.b.x - b.a.x) * 0.62, b.a.y + (b.b.y - b.a.y) * 0.62 + 0.8, b.a.z + (b.b.z - b.a.z) * 0.62};
+    const Vec3 at{b.a.x + (b.b.x - b.a.x) * kBeltAlong, b.a.y + (b.b.y - b.a.y) * kBeltAlong + kBeltAbove,
+                  b.a.z + (b.b.z - b.a.z) * kBeltAlong};
     out.push_back({at, b.id + " " + b.use,
                    "B" + std::to_string(b.w) + " × " + std::to_string(b.L) + " m，" + flow::numberText(b.kw) + " kW",
-                   b.kind == belts::BeltKind::Ret ? CalloutColor::Ret : CalloutColor::Main, g.t0 + 0.4, g.t0 + 2.1});
+                   b.kind == belts::BeltKind::Ret ? CalloutColor::Ret : CalloutColor::Main, g.t0 + kBeltLabelFromS,
+                   g.t0 + kBeltLabelToS});
     break;
   }
   const scheme::Step& st = e.S.steps[i];
@@ -71,11 +94,12 @@ void stepCallouts(const plant::Evaluation& e, const Segment& g, std::vector<Call
   std::string sub;
   if (geo.shape == layout::Shape::Station) {
     const double last = geo.us.empty() ? 0 : geo.us.back();
-    at = world(e, i, last + 1.3 * geo.k, geo.yp + 0.8 * geo.E[layout::FHeight], 1);
+    at = world(e, i, last + kRowPast * geo.k, geo.yp + kRowHeight * geo.E[layout::FHeight], kRowAside);
   } else if (geo.shape == layout::Shape::Screen) {
-    at = world(e, i, 0.62 * geo.l, geo.yF - 0.34 * 0.62 * geo.l + 1.2, geo.zm + geo.W / 2);
+    const double along = kScreenAlong * geo.l;
+    at = world(e, i, along, geo.yF - kScreenSlope * along + kScreenAbove, geo.zm + geo.W / 2);
   } else {
-    at = {e.Y.P[i].x, geo.shape == layout::Shape::Washer ? 3.9 : 4.6, e.Y.P[i].z + 1};
+    at = {e.Y.P[i].x, geo.shape == layout::Shape::Washer ? kWasherHeight : kOtherHeight, e.Y.P[i].z + kOtherAside};
   }
   if (geo.shape == layout::Shape::Screen) {
     sub = "筛网 ";
@@ -84,16 +108,17 @@ void stepCallouts(const plant::Evaluation& e, const Segment& g, std::vector<Call
   } else {
     sub = machinePower(st);
   }
-  out.push_back({at, st.n > 1 ? st.m + " × " + std::to_string(st.n) : st.m, sub, CalloutColor::None, g.t0 + 1.8,
-                 g.t1 + 0.05});
+  out.push_back({at, st.n > 1 ? st.m + " × " + std::to_string(st.n) : st.m, sub, CalloutColor::None,
+                 g.t0 + kMachineLabel.fromStart, g.t1 + kMachineLabel.toEnd});
 }
 
 void productCallouts(const plant::Evaluation& e, const Segment& g, std::vector<Callout>& out) {
   for (size_t n = 0; n < g.piles.size(); ++n) {
     const belts::Pile& p = e.R.piles[g.piles[n]];
     const bool known = p.pr >= 0 && p.pr < static_cast<int>(e.F.prods.size());
-    out.push_back({{p.x, p.h + 0.4, p.z}, known ? flow::productLabel(e.F.prods[p.pr]) : "成品",
-                   flow::numberText(std::round(p.q)) + " t/h", CalloutColor::Out, g.t0 + 1 + 0.35 * n, g.t1});
+    out.push_back({{p.x, p.h + kPileAbove, p.z}, known ? flow::productLabel(e.F.prods[p.pr]) : "成品",
+                   flow::numberText(std::round(p.q)) + " t/h", CalloutColor::Out,
+                   g.t0 + kPileLabelFromS + kPileLabelStepS * n, g.t1});
   }
 }
 
@@ -113,8 +138,8 @@ std::vector<Cut> cutSchedule(const std::vector<Segment>& segs) {
   std::vector<Cut> out;
   for (const Segment& g : segs) {
     if (g.kind != SegKind::Step) continue;
-    if (g.primary) out.push_back({g.i, g.t1 - 1.8, g.t1 + 0.8});
-    else out.push_back({g.i, g.t0 + 1.9, g.t1 + 0.55});
+    if (g.primary) out.push_back({g.i, g.t1 + kPrimaryCutFromEndS, g.t1 + kPrimaryCutToEndS});
+    else out.push_back({g.i, g.t0 + kStepCut.fromStart, g.t1 + kStepCut.toEnd});
   }
   return out;
 }

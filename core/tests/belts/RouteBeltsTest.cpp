@@ -131,5 +131,33 @@ TEST(SharedPiles, WithoutACollectingBeltTheOtherMemberJoinsTheLeadersProductBelt
   EXPECT_EQ(joins, 1);
 }
 
+TEST(ProductPiles, ACloseCallGoesToThePlusZSide) {
+  // A lone 60 m³ bin: its product belt could run straight on along +x, or
+  // turn one pile direction (15°) towards +z for a little more; a pile on the
+  // +z side of its source counts 3 less, and that decides it. A cone's
+  // straight run is cheaper by more than that and stays on the axis.
+  struct Case {
+    const char* m;
+    double degrees;  // plan direction of the belt onto the pile, from +x towards +z
+  };
+  const Case cases[] = {{"中间料仓 60 方", 15}, {"QMV-560", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m);
+    scheme::Scheme s = scheme::newScheme();
+    s.tph = 200;
+    s.top = 300;
+    s.steps.push_back(step(catalog::lookupModel(c.m), 0, {"P"}));
+    const plant::Evaluation e = plant::evaluatePlant(s);
+    ASSERT_EQ(e.R.piles.size(), 1u);
+    const BeltSegment* last = nullptr;
+    for (const BeltSegment& b : e.R.B)
+      if (b.kind == BeltKind::Out && b.last) last = &b;
+    ASSERT_NE(last, nullptr);
+    const double degrees = std::atan2(last->b.z - last->a.z, last->b.x - last->a.x) * 180 / std::acos(-1.0);
+    EXPECT_NEAR(degrees, c.degrees, 1e-6);
+    EXPECT_EQ(e.R.piles[0].z > 0, c.degrees > 0);
+  }
+}
+
 }  // namespace
 }  // namespace vude::belts

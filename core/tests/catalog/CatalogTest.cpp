@@ -226,13 +226,32 @@ TEST(RecordJson, EveryBuiltinRecordSurvivesARoundTrip) {
 TEST(RecordJson, AbsentFieldsAreLeftOutAndWholeNumbersPrintPlain) {
   const Catalog c = Catalog::withBuiltins();
   EXPECT_EQ(toJson(*c.lookupModel("AKQ100-L")).dump(),
-            R"({"m":"AKQ100-L","sid":"AKQ","series":"板式喂料机","cat":"给料","kind":"feeder","look":"apron",)"
+            R"({"m":"AKQ100-L","sid":"AKQ","series":"板式喂料机","cat":"给料","kind":"feeder","nmax":1,"look":"apron",)"
             R"("note":"","price":0,"f":600,"q":[18,350],"p":"5.5-18.5"})");
   EXPECT_EQ(toJson(*c.lookupModel("MQT710J")).dump(),
-            R"({"m":"MQT710J","sid":"MJQ","series":"轮式/履带移动破碎站","cat":"移动站","kind":"mobile",)"
+            R"({"m":"MQT710J","sid":"MJQ","series":"轮式/履带移动破碎站","cat":"移动站","kind":"mobile","nmax":1,)"
             R"("note":"","price":0,"f":550,"c":[110,210],"q":[155,305],"p":"195","inner":"jaw","track":1})");
   Record r;
   EXPECT_THROW(overlayJson(r, Json::parse(R"({"kind":"rocket"})")), std::invalid_argument);
+}
+
+// The unit limit follows the kind: 4 for screens and washers, 6 for other
+// machines, 1 for the single-unit kinds; a stored product's own figure
+// (an old or edited file) neither sticks nor is kept as an unknown key.
+TEST(RecordJson, UnitLimitFollowsTheKindAndIsNeverStoredApart) {
+  const struct {
+    Kind kind;
+    int limit;
+  } cases[] = {{Kind::screen, 4}, {Kind::washer, 4}, {Kind::cone, 6}, {Kind::jaw, 6},
+               {Kind::feeder, 1}, {Kind::mbin, 1}, {Kind::mscreen, 1}, {Kind::mobile, 1}};
+  for (const auto& c : cases) {
+    Record r;
+    r.m = "试验型号";
+    overlayJson(r, Json{{"kind", std::string(kindKey(c.kind))}, {"nmax", 9}});
+    EXPECT_TRUE(r.extra.empty()) << kindKey(c.kind);
+    EXPECT_EQ(toJson(r)["nmax"], c.limit) << kindKey(c.kind);
+    EXPECT_EQ(recordText(r), toJson(r).dump()) << kindKey(c.kind);
+  }
 }
 
 // The evaluation writes records straight to text: the same bytes as the tree,

@@ -77,6 +77,59 @@ TEST(ControlApi, UnknownEquipmentIsRefusedInChinese) {
   EXPECT_FALSE(refusal("advance", preset(2)).empty()) << "dt is required";
 }
 
+// A sequencer record is checked whole before anything runs: a record the
+// sequencer could not have written is refused, not repaired.
+TEST(ControlApi, ASequenceRecordTheSequencerCouldNotHaveWrittenIsRefused) {
+  Json args = preset(2);
+  const Json run = ok("stopAll", args)["seq"]["run"];
+  const int ids = static_cast<int>(run["ids"].size());
+  const std::string kRange = "seq.run.k 要是 0 到 " + std::to_string(ids) + " 之间的整数";
+  auto with = [&](const char* key, Json v) {
+    Json r = run;
+    if (v.is_discarded()) r.erase(key);
+    else r[key] = std::move(v);
+    return r;
+  };
+  const Json gone(Json::value_t::discarded);
+  Json twice = run;
+  twice["ids"].push_back(run["ids"][0]);
+  const std::pair<Json, std::string> cases[] = {
+      {with("ids", Json::array()), "seq.run.ids 是空的，没有要启动或停的设备"},
+      {twice, "seq.run.ids 里设备 " + run["ids"][0].get<std::string>() + " 出现了两次"},
+      {with("k", 2.7), kRange},
+      {with("k", ids + 1), kRange},
+      {with("k", -1), kRange},
+      {with("k", 1e20), kRange},
+      {with("k", -1e20), kRange},
+      {with("k", "1"), kRange},
+      {with("k", gone), kRange},
+      {with("dir", gone), "seq.run.dir 要是 start 或 stop"},
+      {with("dir", "up"), "seq.run.dir 要是 start 或 stop"},
+  };
+  args["dt"] = 0;
+  for (const auto& [bad, says] : cases) {
+    args["seq"] = Json{{"st", Json::object()}, {"run", bad}};
+    EXPECT_EQ(refusal("advance", args), says) << bad.dump();
+  }
+  // Its edges pass: k at 0 and at the number of ids.
+  for (int k : {0, ids}) {
+    args["seq"] = Json{{"st", Json::object()}, {"run", with("k", k)}};
+    ok("advance", args);
+  }
+}
+
+TEST(ControlApi, AStepOfTimeMustBeARealFigureNotBelowZero) {
+  Json args = preset(2);
+  args["seq"] = ok("stopAll", args)["seq"];
+  args["seq"]["run"]["left"] = 0;
+  for (const Json& dt : {Json(-5), Json(-1e-9), Json(nullptr), Json("1"), Json(1e308 * 10)}) {
+    args["dt"] = dt;
+    EXPECT_EQ(refusal("advance", args), "dt 要是不小于 0 的数") << dt.dump();
+  }
+  args["dt"] = 0;
+  EXPECT_EQ(ok("advance", args)["msg"], "停 M1 RGV-490×110II，等 10 秒让后面的料走空（演示按 10 倍速）");
+}
+
 TEST(ControlApi, DiagramAnswersItsRecordUnderShortKeys) {
   const Json d = ok("layoutControlDiagram", preset(0));
   const Json plant = ok("evaluatePlant", preset(0));

@@ -36,6 +36,37 @@ class SequencerTest : public ::testing::Test {
   }
 };
 
+// A second press of the same button while its sequence runs: nothing
+// changes, no message; the other button still takes over.
+TEST_F(SequencerTest, ARepeatedPressDuringItsOwnSequenceIsIgnored) {
+  struct Case {
+    const char* what;
+    SeqStep (*press)(const Numbering&, SeqState);
+    SeqState from;
+    double into;  // plant seconds into the sequence when pressed again
+  };
+  const Case cases[] = {
+      {"start, 2 s before a machine is up", startAll, emergencyStop(n, allRunning(n)).seq, 5 + 8},
+      {"stop, during a belt's run-empty wait", stopAll, allRunning(n), 10 + 3},
+  };
+  for (const Case& c : cases) {
+    SeqState s = c.press(n, c.from).seq;
+    s = advance(n, s, 0).seq;
+    s = advance(n, s, 5).seq;  // the first wait is 5 s (start) or 10 s (stop) long
+    s = advance(n, s, c.into - 5).seq;
+    const SeqStep again = c.press(n, s);
+    EXPECT_FALSE(again.msg) << c.what;
+    EXPECT_EQ(states(again.seq), states(s)) << c.what;
+    ASSERT_TRUE(again.seq.run) << c.what;
+    EXPECT_EQ(again.seq.run->next, s.run->next) << c.what;
+    EXPECT_EQ(again.seq.run->leftS, s.run->leftS) << c.what;
+    // The opposite button starts its own sequence.
+    const SeqStep other = (c.press == startAll ? stopAll : startAll)(n, s);
+    ASSERT_TRUE(other.seq.run) << c.what;
+    EXPECT_NE(other.seq.run->start, s.run->start) << c.what;
+  }
+}
+
 TEST_F(SequencerTest, StartRunsInStartOrderOneNodeAtATime) {
   SeqState s = emergencyStop(n, allRunning(n)).seq;
   SeqStep r = startAll(n, s);

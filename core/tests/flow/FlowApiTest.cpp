@@ -13,8 +13,9 @@ TEST(FlowApi, MassBalanceAnswersTheFlowResult) {
   EXPECT_EQ(f["bad"], false);
   ASSERT_EQ(f["st"].size(), 4u);
   const Json& screen = f["st"][3];
-  for (const char* k : {"all", "by", "q", "cap", "lo", "r", "need", "d97", "outs", "warn"})
+  for (const char* k : {"all", "by", "q", "cap", "lo", "r", "need", "d97", "st", "outs", "warn"})
     EXPECT_TRUE(screen.contains(k)) << k;
+  EXPECT_EQ(screen["st"], "ok");
   EXPECT_EQ(screen["outs"].size(), 3u);
   EXPECT_TRUE(screen["outs"][0].contains("d50"));
   // dest: for every step and outlet, [effective target, outlet index].
@@ -36,6 +37,12 @@ TEST(FlowApi, AutoCountAndLabels) {
   EXPECT_EQ(counted["steps"][0]["n"], 1);  // feeders always run alone
   EXPECT_EQ(ok("sizeRangeLabel", {{"product", {{"lo", 10}, {"hi", 31.5}}}}), "10–31.5 mm");
   EXPECT_EQ(ok("sizeRangeLabel", {{"product", {{"lo", 31.5}, {"hi", nullptr}}}}), "31.5 mm 以上");
+}
+
+TEST(FlowApi, LoadThresholdsAndTheDefaultNameForThePage) {
+  // Loads above 0.92 × capacity are tight, above 1.02 × short.
+  EXPECT_EQ(ok("loadThresholds", Json::object()), (Json{{"tight", 0.92}, {"over", 1.02}}));
+  EXPECT_EQ(ok("defaultSchemeName", Json::object()), "破碎筛分生产线");
 }
 
 TEST(FlowApi, RunawayIsAResultNotAnError) {

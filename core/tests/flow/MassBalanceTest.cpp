@@ -222,20 +222,22 @@ TEST_F(LoadWarnings, ThresholdsAndUnitsNeeded) {
     double tph;
     int n;
     int need;
+    LoadStatus status;  // what the card and the control screen show
     std::vector<std::pair<WarnLevel, std::string>> warn;
   };
   const Case cases[] = {
-      {92, 1, 1, {}},
-      {92.5, 1, 1, {{WarnLevel::Tight, "产量偏紧：要处理 93 吨，最多 100 吨"}}},
-      {101, 1, 1, {{WarnLevel::Tight, "产量偏紧：要处理 101 吨，最多 100 吨"}}},
+      {92, 1, 1, LoadStatus::Ok, {}},
+      {92.5, 1, 1, LoadStatus::Tight, {{WarnLevel::Tight, "产量偏紧：要处理 93 吨，最多 100 吨"}}},
+      {101, 1, 1, LoadStatus::Tight, {{WarnLevel::Tight, "产量偏紧：要处理 101 吨，最多 100 吨"}}},
       // Exactly 1.02 times the capacity is still only tight.
-      {102, 1, 1, {{WarnLevel::Tight, "产量偏紧：要处理 102 吨，最多 100 吨"}}},
-      {102.1, 1, 2, {{WarnLevel::Bad, "产量不够：要处理 102 吨，1 台最多 100 吨，要 2 台"}}},
-      {103, 1, 2, {{WarnLevel::Bad, "产量不够：要处理 103 吨，1 台最多 100 吨，要 2 台"}}},
+      {102, 1, 1, LoadStatus::Tight, {{WarnLevel::Tight, "产量偏紧：要处理 102 吨，最多 100 吨"}}},
+      {102.1, 1, 2, LoadStatus::Over, {{WarnLevel::Bad, "产量不够：要处理 102 吨，1 台最多 100 吨，要 2 台"}}},
+      {103, 1, 2, LoadStatus::Over, {{WarnLevel::Bad, "产量不够：要处理 103 吨，1 台最多 100 吨，要 2 台"}}},
       // Figures beyond any integer still read as numbers.
-      {1e12, 1, 1000000000, {{WarnLevel::Bad, "产量不够：要处理 1000000000000 吨，1 台最多 100 吨，要 1000000000 台"}}},
-      {350, 2, 4, {{WarnLevel::Bad, "产量不够：要处理 350 吨，2 台最多 200 吨，要 4 台"}}},
-      {180, 2, 2, {}},
+      {1e12, 1, 1000000000, LoadStatus::Over,
+       {{WarnLevel::Bad, "产量不够：要处理 1000000000000 吨，1 台最多 100 吨，要 1000000000 台"}}},
+      {350, 2, 4, LoadStatus::Over, {{WarnLevel::Bad, "产量不够：要处理 350 吨，2 台最多 200 吨，要 4 台"}}},
+      {180, 2, 2, LoadStatus::Ok, {}},
   };
   for (const Case& c : cases) {
     Step w = step("w", kModel, {"P"});
@@ -244,6 +246,7 @@ TEST_F(LoadWarnings, ThresholdsAndUnitsNeeded) {
     Scheme s = plant(c.tph, 600, {w});
     const FlowResult f = massBalance(s);
     EXPECT_EQ(f.st[0].need, c.need) << c.tph;
+    EXPECT_EQ(statusKey(f.st[0].status), std::string(statusKey(c.status))) << c.tph;
     EXPECT_EQ(f.st[0].cap, 100 * c.n);
     EXPECT_EQ(f.st[0].lo, 100 * c.n);
     ASSERT_EQ(f.st[0].warn.size(), c.warn.size()) << c.tph;
@@ -281,16 +284,18 @@ TEST(MassBalanceWarnings, AMachineWithoutRatedCapacityIsNotCalledEnough) {
   catalog::registerModel(r);
   struct Case {
     std::vector<std::string> feederTo;
+    LoadStatus status;
     std::vector<std::pair<WarnLevel, std::string>> warn;
   };
   const Case cases[] = {
-      {{"m"}, {{WarnLevel::Tight, "不知道这台设备的产量，看不出够不够用，请在“改资料”里填上产量"}}},
-      {{"P"}, {{WarnLevel::Bad, "没有料进来，请在前面的设备里把出料接到这一步"}}},
+      {{"m"}, LoadStatus::Unknown, {{WarnLevel::Tight, "不知道这台设备的产量，看不出够不够用，请在“改资料”里填上产量"}}},
+      {{"P"}, LoadStatus::Ok, {{WarnLevel::Bad, "没有料进来，请在前面的设备里把出料接到这一步"}}},
   };
   for (const Case& c : cases) {
     Scheme s = plant(300, 200, {step("f", kVibratingFeeder, c.feederTo), step("m", r.m.c_str(), {"P"})});
     const FlowResult f = massBalance(s);
     EXPECT_EQ(f.st[1].r, 0);
+    EXPECT_EQ(f.st[1].status, c.status);
     ASSERT_EQ(f.st[1].warn.size(), c.warn.size());
     for (std::size_t k = 0; k < c.warn.size(); ++k) {
       EXPECT_EQ(f.st[1].warn[k].level, c.warn[k].first);

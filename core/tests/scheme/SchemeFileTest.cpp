@@ -172,6 +172,19 @@ TEST(SchemeFile, RefusedFilesChangeNothing) {
   unknownModel["steps"][2]["m"] = "QMC-999";
   Json noTo = sendersScheme();
   noTo["steps"][0].erase("to");
+  // The scheme with one value changed, as a file.
+  auto changed = [&](auto change) {
+    Json s = sendersScheme();
+    change(s);
+    return with("scheme", s);
+  };
+  auto deep = [](int levels) {
+    Json v = Json::array();
+    for (int i = 1; i < levels; ++i) v = Json::array({v});
+    return v;
+  };
+  const std::string odd = "方案文件坏了：里面有不能用的数：";
+  const std::string cone5 = "第 5 步（我的圆锥 500）的";
   const std::pair<std::string, std::string> cases[] = {
       {"{\"format\": ", "这个文件不是方案文件"},
       {"", "这个文件不是方案文件"},
@@ -188,6 +201,23 @@ TEST(SchemeFile, RefusedFilesChangeNothing) {
       // The products are not there: the own cone is unknown.
       {with("products", Json::object()), "方案文件坏了：第 5 步的设备“我的圆锥 500”不在设备库里"},
       {std::string(kSchemeFileMaxBytes + 1, ' '), "这个文件太大了（超过 16 MB），不是方案文件"},
+      // One level past what the data file could hold it in (file 1 + scheme 1 + memo).
+      {changed([&](Json& s) { s["memo"] = deep(253); }), "方案文件坏了：数据嵌套超过 254 层，不是本软件保存的记录"},
+      {changed([&](Json& s) { s["memo"] = deep(298); }), "方案文件坏了：数据嵌套超过 254 层，不是本软件保存的记录"},
+      {changed([](Json& s) { s["tph"] = "NaN"; }), odd + "产量（吨/时）写成了文字，要填数字"},
+      {changed([](Json& s) { s["tph"] = -1; }), odd + "产量（吨/时） -1 超出范围，最近能用的是 5"},
+      {changed([](Json& s) { s["tph"] = 0; }), odd + "产量（吨/时） 0 超出范围，最近能用的是 5"},
+      {changed([](Json& s) { s["tph"] = 1e308; }), odd + "产量（吨/时） 1e+308 超出范围，最近能用的是 5000"},
+      {changed([](Json& s) { s["top"] = 1e9; }), odd + "最大进料（mm） 1000000000.0 超出范围，最近能用的是 2000"},
+      {changed([](Json& s) { s["steps"][4]["n"] = 1000000000; }),
+       odd + cone5 + "台数 1000000000 超出范围，最近能用的是 6"},
+      {changed([](Json& s) { s["steps"][4]["n"] = "2"; }), odd + cone5 + "台数写成了文字，要填数字"},
+      {changed([](Json& s) { s["steps"][4]["css"] = -5; }), odd + cone5 + "排料口（mm） -5 超出范围，最近能用的是 0"},
+      {changed([](Json& s) {
+         s["tph"] = "300";
+         s["steps"][4]["x"] = 1e308;
+       }),
+       odd + "产量（吨/时）写成了文字，要填数字；" + cone5 + "位置 1e+308 超出范围，最近能用的是 2000"},
   };
   const Json mine = products({{{"m", "QMC-560"}, {"price", 1}}});
   catalog::mergeUserProducts(mine);
@@ -198,6 +228,39 @@ TEST(SchemeFile, RefusedFilesChangeNothing) {
   }
   EXPECT_EQ(catalog::lookupModel(kCone), nullptr);
   EXPECT_EQ(catalog::lookupModel("QMC-560")->price, 1);
+}
+
+TEST(SchemeFile, ValuesAtTheirLimitsOpenUnchanged) {
+  Json s = sendersScheme();
+  s["tph"] = 5000;
+  s["top"] = 20;
+  s["memo"] = Json::array();
+  for (int i = 1; i < 252; ++i) s["memo"] = Json::array({s["memo"]});  // the file nests 254 deep
+  const std::string text = schemeFile(s, products({cone()}), "t").dump();
+  const OpenedSchemeFile o = opened(text, Json::object());
+  EXPECT_EQ(o.scheme["tph"], 5000);
+  EXPECT_EQ(o.scheme["top"], 20);
+  EXPECT_EQ(o.scheme["memo"], s["memo"]);
+  // An aperture the page holds beyond what is read (typed in as 5000 mm)
+  // goes out as the plant was evaluated, and the file opens.
+  Json wide = sendersScheme();
+  Json* screen = nullptr;
+  for (Json& st : wide["steps"])
+    if (st.contains("mesh") && !screen) screen = &st;
+  ASSERT_NE(screen, nullptr);
+  (*screen)["mesh"][0] = 5000;
+  const OpenedSchemeFile back = opened(schemeFile(wide, products({cone()}), "t").dump(), Json::object());
+  Json expected = (*screen)["mesh"];
+  expected[0] = 1000;
+  bool found = false;
+  for (const Json& st : back.scheme["steps"])
+    if (st["id"] == (*screen)["id"]) found = st["mesh"] == expected;
+  EXPECT_TRUE(found);
+  // What this program writes it reads back unchanged: no ready-made scheme is refused.
+  for (int i = 0; i < static_cast<int>(presetList().size()); ++i) {
+    const Json preset = toJson(buildPreset(i));
+    EXPECT_EQ(opened(schemeFile(preset, Json::object(), "t").dump(), Json::object()).scheme, preset) << i;
+  }
 }
 
 TEST(SchemeFile, ImportedNamesKeepTheirOwnProductKey) {

@@ -30,7 +30,7 @@ Json clipTable() {
   for (const char* a : {"f_", "a_"})
     for (const char* b : {"jaw", "pf", "pc", ""}) put(std::string(a) + b);
   for (int n = 1; n <= 6; ++n)
-    for (const char* f : {"dg", "mg", "cone", "pf", "pc", "jaw", "vsi", "scb", "hpgr"})
+    for (const char* f : {"dg", "mg", "cone", "pf", "pc", "jaw", "vsi", "scb", "hpgr", "th", "fh"})
       put("n" + std::to_string(n) + "_" + f);
   for (const char* p : {"粗碎", "中碎", "细碎", "超细碎", "整形", "制砂"}) {
     put(std::string("x_") + p, p);
@@ -210,6 +210,22 @@ TEST(VideoScript, ClipChoiceForUnitCountsAndMixedGroups) {
   EXPECT_EQ(v["segs"][2]["sub"], "QMV-560 + MCT300");
   EXPECT_EQ(v["segs"][3]["keys"], Json::parse(R"(["s4_2","cls"])"));
   EXPECT_EQ(v["segs"][3]["sub"], "2CSQ-2470 × 4");
+}
+
+TEST(VideoScript, AConeNamesItsSeriesAndAnOwnConeTheNeutralWord) {
+  ok("mergeUserProducts", Json::parse(R"({"products":{"a":{"m":"我的圆锥 500","kind":"cone","p":"250"}}})"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"QMV-560", "n1_dg"}, {"MCT300", "n1_mg"}, {"CKRB-0917", "n1_fh"}, {"SKVB-900", "n1_th"}, {"我的圆锥 500", "n1_cone"}};
+  for (const auto& [model, key] : cases) {
+    Json s = Json::parse(R"({"name":"线","rock":"河卵石","tph":200,"top":500,"steps":[
+      {"id":"f","m":"RGV-490×110II","to":["j"]},
+      {"id":"j","m":"JRV-710","to":["c"]},
+      {"id":"c","to":["s"]},
+      {"id":"s","m":"2CSQ-2470","to":["P","P"],"mesh":[10]}]})");
+    s["steps"][2]["m"] = model;
+    EXPECT_EQ(script(s)["segs"][2]["keys"][1], key) << model;
+  }
+  ok("mergeUserProducts", Json::parse(R"({"products":{}})"));
 }
 
 TEST(VideoScript, NumbersRunWithoutAGapWithOrWithoutTheRoom) {

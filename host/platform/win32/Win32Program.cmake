@@ -17,4 +17,6 @@ function(vude_windows_program target)
   set_source_files_properties(${VUDE_WIN32_DIR}/Program.rc PROPERTIES
     OBJECT_DEPENDS "${VUDE_WIN32_DIR}/Program.manifest;${VUDE_WIN32_DIR}/Program.ico")
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE TRUE OUTPUT_NAME "KORVANTO Vude")
+  # The handed-out file carries no debug sections (about half a megabyte).
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
 endfunction()

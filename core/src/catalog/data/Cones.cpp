@@ -10,8 +10,8 @@ namespace {
 const Series kQmc{"QMC", "单缸液压圆锥（粗腔）", "圆锥破", Kind::cone, nullptr, "dg", nullptr};
 const Series kQmv{"QMV", "单缸液压圆锥破碎机", "圆锥破", Kind::cone, nullptr, "dg", nullptr};
 const Series kMct{"MCT", "多缸液压圆锥破碎机", "圆锥破", Kind::cone, "multi", "mg", nullptr};
-const Series kCkr{"CKR", "复合圆锥破碎机", "圆锥破", Kind::cone, "spring", "cone", nullptr};
-const Series kSkv{"SKV", "弹簧圆锥破碎机", "圆锥破", Kind::cone, "spring", "cone", nullptr};
+const Series kCkr{"CKR", "复合圆锥破碎机", "圆锥破", Kind::cone, "spring", "fh", nullptr};
+const Series kSkv{"SKV", "弹簧圆锥破碎机", "圆锥破", Kind::cone, "spring", "th", nullptr};
 const Series kMkq{"MKQ", "多缸液压圆锥破碎机", "圆锥破", Kind::cone, "multio", "mg", nullptr};
 
 // A new coarse-chamber cone starts in its second chamber.
