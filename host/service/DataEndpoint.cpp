@@ -98,6 +98,12 @@ fs::path backupOf(const fs::path& file) {
   return bak;
 }
 
+// A backup the page could restore: readable, not blank, and valid data.
+bool restorable(const fs::path& bak) {
+  const auto bytes = readBytes(bak);
+  return bytes && !blank(*bytes) && !dataTextProblem(*bytes);
+}
+
 // The backup's last change [ms since 1970], 0 when unknown.
 long long changedMs(const fs::path& file) {
   using namespace std::chrono;
@@ -112,8 +118,7 @@ long long changedMs(const fs::path& file) {
 // reaches it (the next session rotates data.json.bak as usual).
 void offerBackup(const fs::path& file, const fs::path& kept, nlohmann::json& body) {
   const fs::path bak = backupOf(file);
-  const auto bytes = readBytes(bak);
-  if (!bytes || blank(*bytes) || dataTextProblem(*bytes)) return;
+  if (!restorable(bak)) return;
   backupHeld = true;
   fs::path copy = kept;
   copy += kBackupSuffix;
@@ -128,8 +133,7 @@ void offerBackup(const fs::path& file, const fs::path& kept, nlohmann::json& bod
 // user chose what to do with a damaged file, so the choice is offered again.
 std::optional<Reply> orphanBackup(const fs::path& file) {
   const fs::path bak = backupOf(file);
-  const auto bytes = readBytes(bak);
-  if (!bytes || blank(*bytes) || dataTextProblem(*bytes)) return std::nullopt;
+  if (!restorable(bak)) return std::nullopt;
   backupHeld = true;
   offerPending = answer({{"error", "数据文件读不出来"},
                          {"why", "数据文件不见了，只找到上一次保存的备份"},

@@ -117,10 +117,7 @@ void doUpdate(UpdateProgress& progress, const UpdateJob& job) {
     return failWith(got.outcome == platform::HttpsOutcome::NoAnswer || !file ? kNoDownload : kBrokenOff);
   }
 
-  if (digest.hex() != lowerHex(rec.sha256)) {
-    fs::remove(job.tempFile, ec);
-    return progress.fail(kDigestMismatch);
-  }
+  if (digest.hex() != lowerHex(rec.sha256)) return failWith(kDigestMismatch);
   if (std::string e = copyFile(job.tempFile, job.programFile); !e.empty()) {
     logCause("替换程序失败", e);
     return progress.fail(kReplaceFailed);

@@ -34,8 +34,8 @@ export function describeBackup(data, timeMs) {
 
 // The notice with the choice: starting empty releases the store; a restore
 // writes the backup as the data file and reloads the page, which then reads it.
+// The store is already held by the caller.
 function offerRestore(readResult, backup, dialog, body, why, reload) {
-  store.hold();
   body.innerHTML = `<p>保存方案和产品的数据文件 data.json 读不出来${why}。</p>`
     + (readResult.kept ? `<p>原来的文件没有丢，已原样改名留在：<b>${escapeHtml(readResult.kept)}</b></p>` : '')
     + `<p>上一次保存的备份还在：<b>${escapeHtml(readResult.bak)}</b><br>`
@@ -95,8 +95,11 @@ export async function guardUnreadableData(readResult, doc = document,
   }
   if (readResult.state === 'kept') {
     store.hold();
+    // With only a backup there (and it unreadable now) no file was moved aside.
     body.innerHTML = `<p>保存方案和产品的数据文件 data.json 读不出来${why}。</p>`
-      + `<p>原来的文件没有丢，已原样改名留在：<b>${escapeHtml(readResult.kept)}</b>，需要时可以从那里找回。</p>`
+      + (readResult.kept
+        ? `<p>原来的文件没有丢，已原样改名留在：<b>${escapeHtml(readResult.kept)}</b>，需要时可以从那里找回。</p>`
+        : '')
       + '<p>现在先用空的方案库和第一个现成方案开始，关掉这个提示后，新的修改会正常保存。</p>'
       + OK_BUTTON;
     dialog.addEventListener('close', () => store.release(), { once: true });
