@@ -1,6 +1,6 @@
 // Page start-up: read the data file, lay the user's products over the catalog,
 // wire the panels, load the draft (or the first ready-made scheme) and draw.
-import { loadCore, call } from './shell/core.js';
+import { loadCore, call, defaultSchemeName } from './shell/core.js';
 import { store, readDataFile } from './shell/store.js';
 import {
   state, hooks, loadScheme, recompute, undo, redo, isValidScheme, newScheme, setHint, refreshHint, setScene,
@@ -109,7 +109,7 @@ async function wireSchemeLibrary() {
       schemeFile: (args) => call('schemeFile', args),
       readSchemeFile: (args) => call('readSchemeFile', args),
       schemeFileLimit: () => call('schemeFileLimit', {}),
-      defaultSchemeName: () => call('defaultSchemeName', {}),
+      defaultSchemeName,
     },
   });
   $('bS').addEventListener('click', () => library.open());
