@@ -123,9 +123,9 @@ const Json* member(const Json& j, const char* key) {
   return it == j.end() ? nullptr : &*it;
 }
 
-// With the catalog the scheme is read with (unit limits follow the models).
-std::optional<std::string> numberProblem(const Json& scheme) {
-  const Json read = toJson(schemeFromJson(scheme));
+// `read`: the JSON of the scheme as read with the catalog it is read with
+// (unit limits follow the models).
+std::optional<std::string> numberProblem(const Json& scheme, const Json& read) {
   NumberCheck check;
   struct Field {
     const char* key;
@@ -169,9 +169,10 @@ catalog::ScopedCatalog catalogWith(const Json& products) {
 std::optional<std::string> problemWith(const Json& scheme, const Json& products) {
   const catalog::ScopedCatalog with = catalogWith(products);
   if (auto problem = schemeProblem(scheme)) return problem;
-  if (auto problem = numberProblem(scheme)) return problem;
+  Scheme read = schemeFromJson(scheme);
+  if (auto problem = numberProblem(scheme, toJson(read))) return problem;
   try {
-    plant::evaluatePlant(schemeFromJson(scheme));
+    plant::evaluatePlant(std::move(read));
   } catch (const std::exception&) {
     return "这样搭配算不出来";
   }
