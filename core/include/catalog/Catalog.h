@@ -81,6 +81,12 @@ class Catalog {
 Catalog& catalog();
 
 inline const Record* lookupModel(std::string_view m) { return catalog().lookupModel(m); }
+// Most units a step of model `m` may have (maxUnits of its kind; kMostUnits
+// for a model the catalog does not know).
+inline int maxUnitsOf(std::string_view m) {
+  const Record* r = lookupModel(m);
+  return r ? maxUnits(r->kind) : kMostUnits;
+}
 inline std::vector<const Record*> allModels() { return catalog().allModels(); }
 inline void registerModel(Record r) { catalog().registerModel(std::move(r)); }
 inline void unregisterModel(std::string_view m) { catalog().unregisterModel(m); }

@@ -37,10 +37,7 @@ double maxFeedMm(const Step& s) {
   return catalog::maxFeedOf(*r, set).value_or(0);
 }
 
-int unitLimit(const Step& s) {
-  auto k = kindOf(s);
-  return k ? catalog::maxUnits(*k) : catalog::kMostUnits;
-}
+int unitLimit(const Step& s) { return catalog::maxUnitsOf(s.m); }
 
 bool namesStep(const Scheme& s, std::string_view t) { return scheme::indexOf(s, t) >= 0; }
 

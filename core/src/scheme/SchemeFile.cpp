@@ -123,9 +123,9 @@ const Json* member(const Json& j, const char* key) {
   return it == j.end() ? nullptr : &*it;
 }
 
-// With the catalog the scheme is read with (unit limits follow the models).
-std::optional<std::string> numberProblem(const Json& scheme) {
-  const Json read = toJson(schemeFromJson(scheme));
+// `read`: the JSON of the scheme as read with the catalog it is read with
+// (unit limits follow the models).
+std::optional<std::string> numberProblem(const Json& scheme, const Json& read) {
   NumberCheck check;
   struct Field {
     const char* key;
@@ -156,23 +156,23 @@ std::optional<std::string> numberProblem(const Json& scheme) {
   return check.problem();
 }
 
-// Why `scheme` cannot be loaded (or, with `evaluate`, evaluated) where the
-// user's products are `products`, checked on a scratch copy of the catalog.
-// The catalog as it is where the user's products are `products`, for as
-// long as the returned scope lives.
+// The catalog as it is where the user's products are `products` (a scratch
+// copy), for as long as the returned scope lives.
 catalog::ScopedCatalog catalogWith(const Json& products) {
   catalog::Catalog scratch = catalog::catalog();
   scratch.mergeUserProducts(products);
   return catalog::ScopedCatalog(std::move(scratch));
 }
 
-std::optional<std::string> problemWith(const Json& scheme, const Json& products, bool evaluate = false) {
+// Why `scheme` cannot be loaded and evaluated where the user's products are
+// `products`.
+std::optional<std::string> problemWith(const Json& scheme, const Json& products) {
   const catalog::ScopedCatalog with = catalogWith(products);
   if (auto problem = schemeProblem(scheme)) return problem;
-  if (!evaluate) return std::nullopt;
-  if (auto problem = numberProblem(scheme)) return problem;
+  Scheme read = schemeFromJson(scheme);
+  if (auto problem = numberProblem(scheme, toJson(read))) return problem;
   try {
-    plant::evaluatePlant(schemeFromJson(scheme));
+    plant::evaluatePlant(std::move(read));
   } catch (const std::exception&) {
     return "这样搭配算不出来";
   }
@@ -203,13 +203,13 @@ Json schemeFile(const Json& scheme, const Json& userProducts, const std::string&
   if (userProducts.is_object())
     for (const auto& [key, p] : userProducts.items())
       if (const std::string* m = modelOf(p); m && used.count(*m) && countsInCatalog(p)) products[key] = p;
-  // The file must open where only the built-in range and its own products are.
-  if (auto problem = problemWith(scheme, products)) throw std::invalid_argument(*problem);
-  // Written as the plant was evaluated: a stored value the reader brings into
-  // range goes out in range, so the file opens again unchanged.
+  // The file must open where only the built-in range and its own products
+  // are, and is written as the plant is read there: a stored value the reader
+  // brings into range goes out in range, so the file opens again unchanged.
   Json asRead;
   {
     const catalog::ScopedCatalog with = catalogWith(products);
+    if (auto problem = schemeProblem(scheme)) throw std::invalid_argument(*problem);
     asRead = toJson(schemeFromJson(scheme));
   }
 
@@ -295,7 +295,7 @@ std::variant<OpenedSchemeFile, std::string> readSchemeFile(std::string_view text
   Json merged = Json::array();
   for (const auto& [k, p] : mine.items()) merged.push_back(p);
   for (const auto& [k, p] : out.add.items()) merged.push_back(p);
-  if (auto problem = problemWith(out.scheme, merged, true)) return broken(*problem);
+  if (auto problem = problemWith(out.scheme, merged)) return broken(*problem);
 
   auto name = out.scheme.find("name");
   out.name = name != out.scheme.end() && name->is_string() && !name->get<std::string>().empty()

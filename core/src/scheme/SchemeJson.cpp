@@ -35,11 +35,6 @@ double within(double v, double lo, double hi) {
 
 int quarterTurns(int r) { return ((r % 4) + 4) % 4; }
 
-int unitsAllowed(const std::string& model) {
-  const catalog::Record* r = catalog::lookupModel(model);
-  return r ? catalog::maxUnits(r->kind) : catalog::kMostUnits;
-}
-
 bool isKey(std::initializer_list<const char*> keys, const std::string& k) {
   for (const char* c : keys)
     if (k == c) return true;
@@ -237,7 +232,7 @@ Step stepFromJson(const Json& j) {
     if (v->is_string()) s.m = v->get<std::string>();
     else keepRaw("m");
   }
-  s.n = std::min(at("n") ? unitCount(*at("n")) : 1, unitsAllowed(s.m));
+  s.n = std::min(at("n") ? unitCount(*at("n")) : 1, catalog::maxUnitsOf(s.m));
   if (const Json* v = at("to")) {
     if (v->is_array()) {
       s.to.reserve(v->size());
