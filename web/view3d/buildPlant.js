@@ -43,8 +43,8 @@ export function turnPoint(t, x, z) {
 
 // Rock radii and bed fullness as the eye tells them apart: a small change of
 // the mass balance far downstream leaves a unit as it is.
-export const lookStep = (radiusM) => Math.round(radiusM * 500) / 500;
-export const loadStep = (factor) => Math.round(factor * 20) / 20;
+const lookStep = (radiusM) => Math.round(radiusM * 500) / 500;
+const loadStep = (factor) => Math.round(factor * 20) / 20;
 
 // A point seen from o, to the millimetre (rounding noise of the layout is no change).
 const mm = (v) => Math.round(v * 1000) / 1000;
@@ -78,7 +78,7 @@ export function screenBeltY(layout, i, geo, gr, unitZ) {
 
 // A unit's own generator seed, from its id: a unit looks the same whichever
 // other units are built with it.
-export function unitSeed(id) {
+function unitSeed(id) {
   let h = 0x811c9dc5;
   for (let k = 0; k < id.length; k++) h = Math.imul(h ^ id.charCodeAt(k), 0x01000193);
   return (PLANT_SEED ^ h) >>> 0;
@@ -293,9 +293,7 @@ export function* planBuild(kit, evaluation, previous = null, { onPartial = null 
 
 // A plan of the units built so far, on the ground fitted to the whole plant.
 function partialPlan(kit, evaluation, previous) {
-  const root = previous?.g ?? new THREE.Group();
-  root.name = 'plant';
-  if (!root.parent) kit.scene.add(root);
+  const root = plantRoot(kit, previous);
   const plan = {
     g: root, up: [], cut: [], dz: evaluation, st: [], piles: new Map(), room: null, box: plantBox(evaluation), belts: [],
     disposables: [], units: new Map(), built: [], timing: {}, partial: true,
@@ -312,6 +310,16 @@ function showPartial(plan, spec, unit) {
   plan.cut.push(...unit.cut);
   if (spec.kind === 'station') plan.st[spec.step] = unit.g;
   else if (spec.kind === 'pile') plan.piles.set(pileKey(plan.dz.Y.piles[spec.pile]), unit.g);
+  // The rock sets the drawing picks its detail for are gathered anew with the new unit.
+  plan.rockSets = undefined;
+}
+
+// The plant's root group in the scene: the previous plan's, or a new one.
+function plantRoot(kit, previous) {
+  const root = previous?.g ?? new THREE.Group();
+  root.name = 'plant';
+  if (!root.parent) kit.scene.add(root);
+  return root;
 }
 
 // A stockpile is named by the step it is under and the product it holds.
@@ -321,9 +329,7 @@ export const pileKey = (pile) => `${pile.i}:${pile.j}`;
 // releases the previous plan's units that are no longer wanted.
 function commitPlant(kit, evaluation, previous, specs, made, stage, t0) {
   const layout = evaluation.Y ?? {};
-  const root = previous?.g ?? new THREE.Group();
-  root.name = 'plant';
-  if (!root.parent) kit.scene.add(root);
+  const root = plantRoot(kit, previous);
   const old = new Map(previous?.units ?? []);
   const plan = {
     g: root, up: [], cut: [], dz: evaluation, st: [], piles: new Map(), room: null, box: null, belts: [], disposables: [],
@@ -404,7 +410,7 @@ export function plantBox(evaluation) {
 }
 
 // Releases one unit's group and everything it holds on the GPU.
-export function disposeUnit(kit, unit) {
+function disposeUnit(kit, unit) {
   disposeGroup(kit, unit.g);
   for (const extra of unit.disposables) extra.dispose();
   unit.up.length = 0;

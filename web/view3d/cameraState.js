@@ -94,9 +94,9 @@ export function roomBlock(room) {
 }
 
 // The corners of the block over a plan extent, up to `h`.
-export function blockPoints([x0, x1, z0, z1], h, y0 = 0) {
+function blockPoints([x0, x1, z0, z1], h) {
   const pts = [];
-  for (const x of [x0, x1]) for (const y of [y0, h]) for (const z of [z0, z1]) pts.push([x, y, z]);
+  for (const x of [x0, x1]) for (const y of [0, h]) for (const z of [z0, z1]) pts.push([x, y, z]);
   return pts;
 }
 

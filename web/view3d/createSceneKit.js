@@ -42,6 +42,7 @@ export const LITE_SHADOW_PX = 1536;
 export const SUN_DIR = new THREE.Vector3(-0.42, 0.8, 0.5).normalize();
 
 const _pos = { x: 0, y: 0, z: 0 };
+const _shadow = { half: 0, normalBias: 0 };
 const NO_CUT = () => 0;
 
 export function createSceneKit(canvas, options = {}) {
@@ -162,7 +163,7 @@ export function createSceneKit(canvas, options = {}) {
       cam.position.set(_pos.x, _pos.y, _pos.z);
       if (cam.fov !== fov) { cam.fov = fov; cam.updateProjectionMatrix(); }
       cam.lookAt(target.x, target.y, target.z);
-      const { half, normalBias } = shadowFrame(dist);
+      const { half, normalBias } = shadowFrame(dist, _shadow);
       const sc = sun.shadow.camera;
       if (sc.right !== half) {
         sc.left = -half; sc.right = half; sc.top = half; sc.bottom = -half;

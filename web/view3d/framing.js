@@ -4,9 +4,10 @@ import { clamp } from './easing.js';
 export const SUN_DISTANCE_M = 240;
 
 // Shadow box half-size and normal bias for a camera `distance` from its target.
-export function shadowFrame(distance) {
-  const half = clamp(0.72 * distance, 16, 170);
-  return { half, normalBias: Math.max(0.03, 0.0022 * half) };
+export function shadowFrame(distance, out = {}) {
+  out.half = clamp(0.72 * distance, 16, 170);
+  out.normalBias = Math.max(0.03, 0.0022 * out.half);
+  return out;
 }
 
 // Camera position for a target, azimuth and elevation in degrees, distance.

@@ -49,8 +49,8 @@ function coneGeometry(r, h, radial, rings) {
 // pile(ctx, x, z, r, h, rock radius) → the cone mesh (rocks beside it in ctx.g).
 export function pile(ctx, x, z, r, h, rr) {
   const lite = ctx.opt.vude;
-  const cone = new THREE.Mesh(coneGeometry(r, h, lite ? PILE_GRID.lite[0] : PILE_GRID.full[0], lite ? PILE_GRID.lite[1] : PILE_GRID.full[1]),
-    ctx.pileMat);
+  const [around, rings] = lite ? PILE_GRID.lite : PILE_GRID.full;
+  const cone = new THREE.Mesh(coneGeometry(r, h, around, rings), ctx.pileMat);
   cone.position.set(x, 0, z);
   cone.castShadow = true;
   cone.receiveShadow = true;

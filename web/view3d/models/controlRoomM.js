@@ -101,7 +101,9 @@ export function controlRoomM(parent, up, E) {
   animate(ctx, (t) => {
     if (stale) {
       stale = false;
-      try { live = createControlScreenCanvas(E, { lite: !!ctx.opt.vude, canvas }); } catch { /* the old picture stays */ }
+      try { live = createControlScreenCanvas(E, { lite: !!ctx.opt.vude, canvas }); } catch (e) {
+        console.error('control room screen', e); // the old picture stays
+      }
     }
     if (live) {
       if (live.update(t)) tex.needsUpdate = true;
