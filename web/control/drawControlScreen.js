@@ -375,12 +375,24 @@ function drawBoxes(ctx, boxes, stateOf, hits) {
 }
 
 // Belt tags last, so that they are on top and found first.
-function drawTags(ctx, plan, tagRoutes, boxes, piles, stateOf, hits) {
+// Where the tags sit depends on the layout and the panel's height alone, not
+// on the states: worked out once per height and kept with the plan, rather
+// than searched again on every frame of the dialog.
+function tagPlaces(plan, panelH, tagRoutes, boxes, piles) {
+  if (plan.tags?.panelH === panelH) return plan.tags.places;
   const placed = [];
   const obstacles = boxes.filter(Boolean);
   const areas = piles.flatMap((mark) => (mark ? mark.covers : []));
-  for (const { route, belts } of tagRoutes) {
-    const tags = placeTags(route, belts.length, placed, obstacles, areas);
+  const places = tagRoutes.map(({ route, belts }) => placeTags(route, belts.length, placed, obstacles, areas));
+  plan.tags = { panelH, places };
+  return places;
+}
+
+function drawTags(ctx, plan, panelH, tagRoutes, boxes, piles, stateOf, hits) {
+  const places = tagPlaces(plan, panelH, tagRoutes, boxes, piles);
+  for (let r = 0; r < tagRoutes.length; r++) {
+    const { belts } = tagRoutes[r];
+    const tags = places[r];
     for (let u = 0; u < belts.length; u++) {
       const node = plan.nodeById.get('b' + belts[u]);
       if (!node) continue;
@@ -414,7 +426,7 @@ function drawDiagram(ctx, evaluation, stateOf, time, logicalH, plan, hits) {
   const piles = pileMarks(ctx, plan, grid, (evaluation.Y?.piles ?? []).length);
   drawPiles(ctx, piles);
   drawBoxes(ctx, boxes, stateOf, hits);
-  drawTags(ctx, plan, tagRoutes, boxes, piles, stateOf, hits);
+  drawTags(ctx, plan, panelH, tagRoutes, boxes, piles, stateOf, hits);
 
   ctx.textAlign = 'left';
   ctx.font = font(LEGEND.px);

@@ -323,11 +323,13 @@ function drawClosing(ctx, W, H, portrait, facts, we, t) {
   ctx.globalAlpha = 1;
   const w = portrait ? CARD.widthP : CARD.width;
   const [c1, c2] = facts.cards;
-  const at = portrait ? [CARD.atP[0], [CARD.atP[1][0], CARD.atP[1][1] + cardHeight(c1)]] : CARD.at;
+  const [at1, at2] = portrait ? CARD.atP : CARD.at;
+  // The second portrait card stands below the first.
+  const y2 = at2[1] + (portrait ? cardHeight(c1) : 0);
   const [s1, s2] = L.cardS;
   const q1 = smootherstep(ramp(t, we + s1[0], we + s1[1])), q2 = smootherstep(ramp(t, we + s2[0], we + s2[1]));
-  drawCard(ctx, c1, at[0][0], at[0][1] + CARD.slide * (1 - q1), w, p * q1);
-  drawCard(ctx, c2, at[1][0], at[1][1] + CARD.slide * (1 - q2), w, p * q2);
+  drawCard(ctx, c1, at1[0], at1[1] + CARD.slide * (1 - q1), w, p * q1);
+  drawCard(ctx, c2, at2[0], y2 + CARD.slide * (1 - q2), w, p * q2);
   ctx.globalAlpha = p;
   ctx.font = font(500, L.notePx);
   ctx.fillStyle = '#c9d8e4';
@@ -375,15 +377,37 @@ export function subtitleLayout(text, W, portrait, measure) {
   return { px: SUBTITLE_MIN_PX, lines: [chars.slice(0, half).join(''), chars.slice(half).join('')] };
 }
 
-function drawSubtitle(ctx, W, H, portrait, script, t) {
-  const s = (script.subs ?? []).find((x) => t >= x.a && t < x.b);
-  if (!s) return;
-  const { px, lines } = subtitleLayout(s.s, W, portrait, (text, size) => {
+// The subtitle on show with its layout and box width: working them out
+// measures the text at many sizes, so it is done once per subtitle rather
+// than on every frame.
+const shownSub = { text: null, portrait: false, px: 0, font: '', lines: null, w: 0 };
+
+function subtitleOnShow(ctx, W, portrait, text) {
+  const c = shownSub;
+  if (c.text === text && c.portrait === portrait) return c;
+  const { px, lines } = subtitleLayout(text, W, portrait, (line, size) => {
     ctx.font = font(700, size);
-    return ctx.measureText(text).width;
+    return ctx.measureText(line).width;
   });
-  ctx.font = font(700, px);
-  const w = Math.max(...lines.map((l) => ctx.measureText(l).width)) + 2 * SUBTITLE_PAD_PX;
+  c.font = font(700, px);
+  ctx.font = c.font;
+  let widest = 0;
+  for (const l of lines) widest = Math.max(widest, ctx.measureText(l).width);
+  Object.assign(c, { text, portrait, px, lines, w: widest + 2 * SUBTITLE_PAD_PX });
+  return c;
+}
+
+function subtitleAt(subs, t) {
+  if (!subs) return null;
+  for (const x of subs) if (t >= x.a && t < x.b) return x;
+  return null;
+}
+
+function drawSubtitle(ctx, W, H, portrait, script, t) {
+  const s = subtitleAt(script.subs, t);
+  if (!s) return;
+  const { px, lines, w } = subtitleOnShow(ctx, W, portrait, s.s);
+  ctx.font = shownSub.font;
   const pitch = px * SUBTITLE_LINE;
   const h = SUBTITLE_BOX_PX + (lines.length - 1) * pitch;
   // The box grows upwards: its bottom edge stays where a one-line box has it.
@@ -394,7 +418,7 @@ function drawSubtitle(ctx, W, H, portrait, script, t) {
   ctx.fillStyle = '#fff';
   ctx.textAlign = 'center';
   const first = bottom - h + SUBTITLE_BOX_PX / 2;
-  lines.forEach((l, k) => ctx.fillText(l, W / 2, first + k * pitch));
+  for (let k = 0; k < lines.length; k++) ctx.fillText(lines[k], W / 2, first + k * pitch);
 }
 
 // The white flash [s]: in from white, out to white, and a short one at the

@@ -165,7 +165,7 @@ async function encodeFrames(kit, script, video, W, H, options, frames, progress,
       const now = performance.now();
       if (preview && now - previewAt >= PREVIEW_EVERY_MS) { previewAt = now; preview(picture); }
       if (n % PROGRESS_EVERY === 0) {
-        progress((n + 1) / frames, (now - started) / (n + 1) * (frames - n - 1) / 1000, picture);
+        progress((n + 1) / frames, (now - started) / (n + 1) * (frames - n - 1) / 1000);
         await sleep(0);
       }
     }
@@ -179,7 +179,7 @@ async function encodeFrames(kit, script, video, W, H, options, frames, progress,
 // every frame); script: the video script; options: {scale, vertical, bitrate,
 // music, file, assets, facts, timing, preview}; preview(picture) is called
 // about every PREVIEW_EVERY_MS with the finished frame (to be copied at once);
-// progress(fraction, secondsLeft, picture); stop() → true to stop.
+// progress(fraction, secondsLeft); stop() → true to stop.
 // → {blob, audio} or null when stopped.
 export async function encodeVideo(kit, script, options, progress = () => {}, stop = () => false) {
   const codecs = await probeCodecs();

@@ -8,8 +8,6 @@
 namespace vude::belts {
 namespace {
 
-// Plan half extents of the building (13 m × 10 m) as it stands unturned.
-constexpr double kHalfX = 6.5, kHalfZ = 5;
 // [m] clear ground between the plant's downstream end and the building.
 constexpr double kGap = 3;
 
@@ -52,8 +50,8 @@ std::optional<Room> placeRoom(const scheme::Scheme& s, const layout::Layout& y, 
 
   // The spot is the same whatever the turn (the user turns the building
   // where it stands); the unturned footprint is the wider one along x.
-  const double z = z1 - z0 >= 2 * kHalfZ ? z1 - kHalfZ : (z0 + z1) / 2;
-  return Room{roundHalf(x1 + kGap + kHalfX), roundHalf(z), turn};
+  const double z = z1 - z0 >= 2 * kRoomHalfZ ? z1 - kRoomHalfZ : (z0 + z1) / 2;
+  return Room{roundHalf(x1 + kGap + kRoomHalfX), roundHalf(z), turn};
 }
 
 }  // namespace vude::belts

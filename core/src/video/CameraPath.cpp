@@ -18,7 +18,7 @@ constexpr double kPortraitStretch = 1.75;  // every distance, portrait format
 const std::vector<double> kDefaultAzimuths{-18, 14, -32, 30, -48, 46, 160, 200, 140};
 // The control-room building as an obstacle: its 13 m × 10 m footprint (turned
 // with it) grown by 1 m, up to its roof with 2 m to spare.
-constexpr double kRoomHalfX = 6.5 + 1, kRoomHalfZ = 5 + 1, kRoomTop = 5.2 + 2;
+constexpr double kRoomHalfX = belts::kRoomHalfX + 1, kRoomHalfZ = belts::kRoomHalfZ + 1, kRoomTop = 5.2 + 2;
 constexpr double kFootY = 1;  // [m] the foot of what the camera looks at
 
 double rad(double deg) { return deg * kPi / 180; }
